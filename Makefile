@@ -1,0 +1,39 @@
+# Everyday commands. Each one first installs whatever Debian packages are missing.
+STATE ?= build/state
+FUZZ_SECONDS ?= 20
+
+.PHONY: all deps build run test firmware-arm fuzz bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev
+
+run: build
+	@mkdir -p $(STATE)
+	@build/bin/veka5-sim --state $(STATE)
+
+test: build firmware-arm
+	@ctest --preset dev
+	@$(MAKE) --no-print-directory fuzz
+
+firmware-arm: deps
+	@cmake --preset arm >/dev/null
+	@cmake --build --preset arm
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@scripts/run-fuzzers build/bin/fuzz $(FUZZ_SECONDS)
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	@scripts/run-benchmarks build/bin/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,27 @@
+# Unit tests: one program per file, in-process against the simulated board.
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
+foreach(source ${UNIT_TEST_SOURCES})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEKA5_BIN_DIR}/tests)
+    target_link_libraries(${name} PRIVATE veka5_sim_app GTest::gtest GTest::gtest_main GTest::gmock)
+    add_test(NAME unit.${name} COMMAND ${name})
+endforeach()
+
+# Scenarios: the host's view, byte for byte, through veka5-sim --script.
+file(GLOB SCENARIOS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.scn)
+foreach(scenario ${SCENARIOS})
+    get_filename_component(name ${scenario} NAME_WE)
+    add_test(NAME scenario.${name} COMMAND veka5-sim --script ${scenario})
+endforeach()
+add_test(NAME scenario.same_bytes_every_run
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/scenarios/check_determinism.sh $<TARGET_FILE:veka5-sim>
+            ${CMAKE_SOURCE_DIR}/tests/scenarios ${CMAKE_BINARY_DIR}/determinism)
+
+# End-to-end: real clients of the simulated board.
+find_program(SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
+foreach(test ${E2E_TESTS})
+    get_filename_component(name ${test} NAME_WE)
+    add_test(NAME e2e.${name} COMMAND ${SYSTEM_PYTHON} ${test} $<TARGET_FILE:veka5-sim>)
+endforeach()

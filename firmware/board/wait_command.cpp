@@ -1,0 +1,27 @@
+// The wait command "w %u".
+#include <cstdio>
+
+#include "firmware/config/settings.h"
+#include "firmware/serial/line_input.h"
+#include "firmware/serial/serial_ports.h"
+#include "hal.h"
+#include "timer.h"
+
+namespace {
+constexpr char ESC = 0x1B;
+
+// A host cuts a long wait short with a line that starts with ESC; the line stays for the
+// main loop. On a shared RS-485 line nobody may cut it short.
+bool escapeLineWaiting() { return !rs485ModeOn() && rxGotLine != 0 && peekChar() == ESC; }
+} // namespace
+
+unsigned CmdWait(char* line) {
+    unsigned ms = 0;
+    if (std::sscanf(line, "w %u", &ms) != 1) return 0;
+    gpTimer = ms;
+    while (gpTimer != 0) {
+        if (escapeLineWaiting()) break;
+        hal_idle();
+    }
+    return 1;
+}

@@ -1,0 +1,92 @@
+#include "settings.h"
+
+#include <cstring>
+
+EepromRecord eepromData;
+
+namespace {
+
+constexpr uint32_t BAUD_RATES[] = {1200, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800};
+constexpr uint32_t DEFAULT_RATE = 115200;
+
+// The layout is shared with the EEPROM contents of every unit in the field.
+static_assert(offsetof(EepromRecord, tcTimeout) == 2);
+static_assert(offsetof(EepromRecord, XLOG0) == 4);
+static_assert(offsetof(EepromRecord, YPHY1) == 32);
+static_assert(offsetof(EepromRecord, tplo) == 36);
+static_assert(offsetof(EepromRecord, tpDeltaLim) == 40);
+static_assert(offsetof(EepromRecord, touchSwap) == 43);
+static_assert(offsetof(EepromRecord, beepFreq) == 44);
+static_assert(offsetof(EepromRecord, typematicDelay) == 51);
+static_assert(offsetof(EepromRecord, debounce) == 52);
+static_assert(offsetof(EepromRecord, typematicRepeat) == 56);
+static_assert(offsetof(EepromRecord, rs485Mode) == 60);
+static_assert(offsetof(EepromRecord, mainPort) == 67);
+static_assert(offsetof(EepromRecord, firmwareTag) == 74);
+static_assert(offsetof(EepromRecord, invEnaHiTrue) == 82);
+static_assert(offsetof(EepromRecord, vbp) == 88);
+static_assert(offsetof(EepromRecord, orient) == 92);
+static_assert(offsetof(EepromRecord, config) == 93);
+static_assert(offsetof(EepromRecord, touchMode) == 125);
+static_assert(offsetof(EepromRecord, baud0) == 128);
+static_assert(offsetof(EepromRecord, externalSpeaker) == 130);
+
+} // namespace
+
+bool ZQ_EEPROMvalid() { return eepromData.magic == SETTINGS_MAGIC; }
+
+void fillSettingsDefaults(EepromRecord& r) {
+    r.tcTimeout = 10;
+    r.XLOG0 = 15;
+    r.XLOG1 = 304;
+    r.XPHY0 = 20;
+    r.XPHY1 = 235;
+    r.YLOG0 = 224;
+    r.YLOG1 = 15;
+    r.YPHY0 = 235;
+    r.YPHY1 = 20;
+    r.tplo = 250;
+    r.tphi = 700;
+    r.tpDeltaLim = 10;
+    r.tsamp = 8;
+    r.tspan = 12;
+    r.touchSwap = 0;
+    r.beepFreq = 2600;
+    r.beepVol = 200;
+    r.beepMax = 255;
+    r.brite = 255;
+    r.typematicDelay = 75;
+    r.debounce = 100;
+    r.typematicRepeat = 20;
+    r.PONMAC = 0;
+    r.rs485Mode = 0xFF;
+    r.rs485Addr = 0xFF;
+    r.bannerOff = 0xFF;
+    r.auxIO = 0xFF;
+    r.auxEsc = 0x0D;
+    r.mainPort = 0;
+    r.invEnaHiTrue = 0;
+    r.hfp = r.hpw = r.hbp = r.vfp = r.vpw = r.vbp = 0xFF;
+    r.maxBrite = 0;
+    r.minBrite = 242;
+    r.pwmIsEnable = 1;
+    r.orient = 0;
+    std::memset(r.config, 0, sizeof r.config);
+    r.touchMode = 0;
+    r.LCDshiftclock = 1;
+    r.baud0 = 7;
+    r.baud1 = 7;
+    r.externalSpeaker = 0;
+    r.reserved131 = 0;
+}
+
+uint32_t ZQ_EEPROM_eeVal2Rate(uint8_t code) {
+    if (code < 1 || code > 9) return DEFAULT_RATE;
+    return BAUD_RATES[code - 1];
+}
+
+uint8_t ZQ_EEPROM_Rate2eeVal(uint32_t rate) {
+    for (uint8_t i = 0; i < 9; ++i)
+        if (BAUD_RATES[i] == rate) return static_cast<uint8_t>(i + 1);
+    return 0xFF;
+}

@@ -1,0 +1,470 @@
+#include "command_table.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "firmware/board/timer.h"
+#include "firmware/config/settings.h"
+#include "firmware/core/interpreter.h"
+#include "firmware/serial/baud_commands.h"
+#include "firmware/serial/port_roles.h"
+
+namespace {
+
+using command_scan::Format;
+
+consteval size_t textLength(const char* s) {
+    size_t n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+consteval CommandRow exact(uint8_t index, const char* keyword, CommandHandler handler) {
+    return {index, TestKind::Exact, 0, 0, keyword[0] ? keyword[1] : '\0', keyword, nullptr, nullptr, handler};
+}
+
+// Compares the first `count` characters of the keyword: "*frd" is taken on "*fr".
+consteval CommandRow prefix(uint8_t index, const char* keyword, size_t count, CommandHandler handler) {
+    if (count == 0 || count > textLength(keyword)) command_scan::invalidCommandRow();
+    return {index,
+            TestKind::Prefix,
+            static_cast<uint8_t>(count),
+            0,
+            count > 1 ? keyword[1] : '\0',
+            keyword,
+            nullptr,
+            nullptr,
+            handler};
+}
+
+consteval CommandRow prefix(uint8_t index, const char* keyword, CommandHandler handler) {
+    return prefix(index, keyword, textLength(keyword), handler);
+}
+
+consteval CommandRow leading(uint8_t index, const char* characters, CommandHandler handler) {
+    size_t count = textLength(characters);
+    return {index,
+            TestKind::Leading,
+            static_cast<uint8_t>(count),
+            0,
+            count > 1 ? characters[1] : '\0',
+            characters,
+            nullptr,
+            nullptr,
+            handler};
+}
+
+template <Format F, int FIELDS> consteval CommandRow scan(uint8_t index, CommandHandler handler) {
+    constexpr command_scan::Layout layout = command_scan::layoutOf(F.text);
+    static_assert(FIELDS >= 1 && static_cast<size_t>(FIELDS) <= layout.fields,
+                  "a scan row needs at least one field and no more than its format converts");
+    constexpr size_t literal = command_scan::literalLengthOf(F.text);
+    static_assert(literal > 0 && literal < 256, "the line's first character is checked against the format's");
+    return {index,
+            TestKind::Scan,
+            static_cast<uint8_t>(FIELDS),
+            static_cast<uint8_t>(literal),
+            literal > 1 ? F.text[1] : '\0',
+            F.text,
+            &command_scan::scanFieldCount<F>,
+            nullptr,
+            handler};
+}
+
+// `opening`: the character every line the test accepts begins with.
+consteval CommandRow custom(uint8_t index, const char* opening, bool (*test)(const char*),
+                            CommandHandler handler) {
+    return {index, TestKind::Custom, 0, 0, '\0', opening, nullptr, test, handler};
+}
+
+// The notification queue exists only on the RS-485 bus.
+bool isQueueRequest(const char* line) {
+    return rs485ModeOn() && std::strcmp(line, "Q") == 0;
+}
+
+// Rows are numbered as in the keyword index; a row with several forms becomes consecutive rows
+// with the same number. Every command not built yet holds its place with `cmdNotBuilt`.
+constexpr CommandRow COMMAND_TABLE[] = {
+    prefix(1, "md", cmdNotBuilt),
+    scan<"mv %d %d", 2>(2, cmdNotBuilt),
+    exact(3, "tclr", cmdNotBuilt),
+    leading(4, "pr", cmdNotBuilt),
+    leading(5, "pw", cmdNotBuilt),
+    custom(6, "Q", isQueueRequest, cmdNotBuilt),
+    prefix(7, "*rs485", cmdNotBuilt),
+    exact(8, "ss", cmdNotBuilt),
+    exact(9, "sr", cmdNotBuilt),
+    prefix(10, "anic", cmdNotBuilt),
+    scan<"tfd %d %d", 2>(11, cmdNotBuilt),
+    scan<"anid %d %d", 2>(11, cmdNotBuilt),
+    scan<"anix %d", 1>(12, cmdNotBuilt),
+    scan<"tfx %d", 1>(13, cmdNotBuilt),
+    prefix(14, "anis", cmdNotBuilt),
+    scan<"tfe %d", 1>(15, cmdNotBuilt),
+    scan<"anie %d", 1>(15, cmdNotBuilt),
+    prefix(16, "ani ", cmdNotBuilt),
+    prefix(16, "ani+ ", cmdNotBuilt),
+    prefix(17, "tf ", cmdNotBuilt),
+    prefix(18, "tf", cmdNotBuilt),
+    prefix(18, "ani", cmdNotBuilt),
+    prefix(19, "tu ", cmdNotBuilt),
+    prefix(20, "ts", cmdNotBuilt),
+    prefix(20, "t ", cmdNotBuilt),
+    prefix(21, "T \"", cmdNotBuilt),
+    scan<"p %u", 1>(22, cmdNotBuilt),
+    prefix(23, "ta", cmdNotBuilt),
+    scan<"sb %d", 1>(24, cmdIgnored),
+    exact(24, "su", cmdIgnored),
+    scan<"SB %c%c%c", 3>(24, cmdIgnored),
+    exact(24, "SU", cmdIgnored),
+    scan<"*debug %d", 1>(25, cmdNotBuilt),
+    prefix(26, "baudp", CmdBaudAfterReply),
+    prefix(27, "bauds", cmdNotBuilt),
+    prefix(28, "baud", CmdBaudNow),
+    prefix(29, "temp", cmdNotBuilt),
+    prefix(30, "typematic", cmdNotBuilt),
+    prefix(31, "*touchParm", cmdNotBuilt),
+    prefix(32, "*debounce", cmdNotBuilt),
+    prefix(33, "lsmac", cmdNotBuilt), // macro listing
+    prefix(33, "ls", cmdNotBuilt),    // bitmap listing
+    prefix(34, "xbl on", cmdNotBuilt),
+    prefix(34, "xbl of", cmdNotBuilt),
+    prefix(35, "xa", cmdNotBuilt),
+    scan<"set i%d %d", 2>(36, cmdNotBuilt),
+    scan<"set s%d", 1>(37, cmdNotBuilt),
+    prefix(38, "mpush", cmdNotBuilt),
+    prefix(39, "mpop", cmdNotBuilt),
+    leading(40, "m", cmdNotBuilt),
+    leading(40, "\x82", cmdNotBuilt), // the binary run-macro command, 0x82 'M' n
+    scan<"xi %d%d%d", 3>(41, cmdNotBuilt),
+    scan<"xit %d%d%d%x", 4>(42, cmdNotBuilt),
+    scan<"xic %d%d%d%d%d%d%d", 7>(43, cmdNotBuilt),
+    scan<"xio %d%d%d%d%d%d", 6>(44, cmdNotBuilt),
+    prefix(45, "xma", cmdNotBuilt),
+    prefix(46, "xmc", cmdNotBuilt),
+    scan<"xmp %x %x %d", 3>(47, cmdNotBuilt),
+    exact(48, "xmpmax", cmdNotBuilt),
+    exact(49, "fopen", cmdNotBuilt),
+    exact(50, "ftest", cmdNotBuilt),
+    prefix(51, "xm", cmdNotBuilt),
+    scan<"bdld %d %lx %ld %ld", 4>(52, cmdNotBuilt),
+    scan<"*eer %x", 1>(53, cmdNotBuilt),
+    scan<"*eew %x %x", 2>(53, cmdNotBuilt),
+    prefix(54, "*eed", cmdNotBuilt),
+    prefix(54, "*eec", cmdNotBuilt),
+    prefix(54, "*ees", cmdNotBuilt),
+    scan<"beep %u", 1>(55, cmdNotBuilt),
+    scan<"beepw %u", 1>(55, cmdNotBuilt),
+    scan<"al %d %u", 2>(56, cmdNotBuilt),
+    prefix(57, "bv", cmdNotBuilt),
+    prefix(57, "bf", cmdNotBuilt),
+    prefix(58, "*spkr", cmdNotBuilt),
+    scan<"bMaX %u", 1>(59, cmdNotBuilt),
+    scan<"bb %u", 1>(59, cmdNotBuilt),
+    scan<"rb %u %u %d", 3>(60, cmdNotBuilt),
+    scan<"rb %u %u", 2>(60, cmdNotBuilt),
+    scan<"d %9s", 1>(61, cmdNotBuilt),
+    scan<"s %d %d", 2>(62, cmdNotBuilt),
+    exact(63, "S", cmdNotBuilt),
+    scan<"S %x %x", 2>(64, cmdNotBuilt),
+    scan<"S %9s %9s", 2>(64, cmdNotBuilt),
+    prefix(65, "tm", cmdNotBuilt),
+    scan<"sc %d %d", 2>(66, cmdNotBuilt),
+    prefix(67, "out", cmdNotBuilt),
+    prefix(68, "aout", cmdNotBuilt),
+    prefix(69, "auxIO", cmdNotBuilt),
+    leading(70, "o", cmdNotBuilt),
+    prefix(71, "v on", cmdNotBuilt),
+    prefix(71, "v of", cmdNotBuilt),
+    prefix(72, "zs", cmdNotBuilt),
+    exact(73, "z", cmdNotBuilt),
+    scan<"l %d%d%d%d", 4>(74, cmdNotBuilt),
+    leading(75, "r", cmdNotBuilt),
+    leading(76, "tr", cmdNotBuilt),
+    scan<"c %d%d%d", 3>(77, cmdNotBuilt), // the handler looks for a fourth number (filled)
+    exact(78, "f", cmdNotBuilt),
+    exact(78, "f?", cmdNotBuilt),
+    scan<"f %9s", 1>(79, cmdNotBuilt),
+    scan<"x %d %d %d %d %d", 5>(80, cmdNotBuilt),
+    scan<"xt %d %d %d %d %d", 5>(80, cmdNotBuilt),
+    scan<"xsnb %d %d %d %d %d", 5>(80, cmdNotBuilt),
+    scan<"xxy %d %d %d %d %d", 5>(80, cmdNotBuilt),
+    scan<"xxynb %d %d %d %d %d", 5>(80, cmdNotBuilt),
+    prefix(81, "xd", cmdNotBuilt),
+    prefix(81, "xe", cmdNotBuilt),
+    scan<"xs %d %d %d %d %d", 5>(82, cmdNotBuilt),
+    exact(83, "*xn off", cmdNotBuilt),
+    prefix(84, "xc all", cmdNotBuilt),
+    scan<"xc %d", 1>(84, cmdNotBuilt),
+    prefix(85, "xset", cmdNotBuilt),
+    prefix(86, "*STATE", cmdNotBuilt),
+    scan<"led %9s", 1>(87, cmdNotBuilt),
+    scan<"w %u", 1>(88, CmdWait),
+    prefix(89, "vers", cmdNotBuilt),
+    scan<"i %d%d%d", 3>(90, cmdNotBuilt),
+    scan<"ssb %d %d", 2>(91, cmdNotBuilt),
+    scan<"bd %d%d%d%d", 4>(92, cmdNotBuilt),
+    scan<"bc %d", 1>(92, cmdNotBuilt),
+    prefix(93, "tc", cmdNotBuilt),
+    scan<"sl %d %d %d %d %d %d %d %d %d %d%d", 11>(94, cmdNotBuilt),
+    scan<"sv %d %d", 2>(94, cmdNotBuilt),
+    scan<"slc %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", 15>(95, cmdNotBuilt),
+    scan<"svc %d %d", 2>(95, cmdNotBuilt),
+    exact(96, "*getTouch", cmdNotBuilt),
+    prefix(97, "xbb", cmdNotBuilt),
+    scan<"*macdebug %d", 1>(98, cmdNotBuilt),
+    scan<"*binr %d", 1>(99, cmdNotBuilt),
+    prefix(100, "*macnote", cmdNotBuilt),
+    prefix(101, "*DEMOMAC", cmdNotBuilt),
+    prefix(101, "*PONMAC", cmdNotBuilt),
+    prefix(102, "*SPL", cmdNotBuilt),
+    prefix(103, "*MFGRESET", cmdNotBuilt),
+    prefix(103, "*RESET", cmdNotBuilt),
+    exact(104, "*LOAD", cmdNotBuilt), // compared on 7 characters, which is the whole keyword and its end
+    scan<"*FB %d", 1>(105, cmdNotBuilt),
+    exact(106, "*CRC", cmdNotBuilt),
+    exact(106, "*CSUM", cmdNotBuilt),
+    exact(106, "*CSUMB", cmdNotBuilt),
+    prefix(106, "*CEXT", cmdNotBuilt),
+    exact(107, "*ZQ", cmdNotBuilt),
+    exact(108, "*ever", cmdNotBuilt),
+    exact(109, "*prevCons", CmdPrevCons),
+    prefix(110, "*auxEsc", cmdNotBuilt),
+    exact(111, "*com1main", CmdCom1Main),
+    exact(111, "*com0main", CmdCom0Main),
+    scan<"*debugTouch %d", 1>(112, cmdNotBuilt),
+    prefix(113, "utf8", cmdNotBuilt),
+    exact(114, "*rst", CmdRxReset),
+    exact(115, "*SERR", cmdSerialError),
+    exact(115, "*IERR", cmdInternalError),
+    exact(116, "*BMOFF", cmdNotBuilt),
+    prefix(117, "cd", cmdNotBuilt),
+    leading(118, "cv", cmdNotBuilt),
+    prefix(119, "ld", cmdNotBuilt),
+    scan<"lv %d %d", 2>(119, cmdNotBuilt),
+    scan<"ws %d%d%d%d%d", 5>(120, cmdNotBuilt),
+    scan<"wr %d%d%d", 3>(120, cmdNotBuilt),
+    prefix(121, "wvr", cmdNotBuilt),
+    prefix(121, "wrf", cmdNotBuilt),
+    exact(122, "*panel", cmdNotBuilt),
+    prefix(123, "*config", cmdNotBuilt),
+    prefix(124, "*touchSwap", cmdNotBuilt),
+    exact(125, "*tt", cmdNotBuilt),
+    exact(125, "*ttt", cmdNotBuilt),
+    prefix(126, "*touchadj", cmdNotBuilt),
+    exact(127, "*td", cmdNotBuilt),
+    exact(127, "*tr", cmdNotBuilt),
+    exact(127, "*td2", cmdNotBuilt),
+    prefix(128, "*R", cmdNotBuilt),
+    scan<"*W %x %x", 2>(128, cmdNotBuilt),
+    prefix(129, "*orient", cmdNotBuilt),
+    prefix(130, "*autoCal", cmdNotBuilt),
+    prefix(131, "*tspan", cmdNotBuilt),
+    prefix(131, "*tplo", cmdNotBuilt),
+    prefix(131, "*tphi", cmdNotBuilt),
+    prefix(131, "*tpDeltaLim", cmdNotBuilt),
+    prefix(131, "*tsamp", cmdNotBuilt),
+    prefix(132, "*tcTimeout", cmdNotBuilt),
+    prefix(133, "*vq", cmdNotBuilt),
+    prefix(133, "*maxBrite", cmdNotBuilt),
+    prefix(133, "*minBrite", cmdNotBuilt),
+    prefix(133, "*invEnaHiTrue", cmdNotBuilt),
+    prefix(133, "*pwmIsEnable", cmdNotBuilt),
+    prefix(134, "*touchMode", cmdNotBuilt),
+    exact(135, "*getScreenAsBMPFile", cmdNotBuilt),
+    prefix(136, "*firmware", cmdNotBuilt),
+    prefix(137, "*hpw", cmdNotBuilt),
+    prefix(137, "*hfp", cmdNotBuilt),
+    prefix(137, "*hbp", cmdNotBuilt),
+    prefix(137, "*vpw", cmdNotBuilt),
+    prefix(137, "*vfp", cmdNotBuilt),
+    prefix(137, "*vbp", cmdNotBuilt),
+    prefix(138, "*paneladj", cmdNotBuilt),
+    leading(139, "//", cmdComment),
+    exact(140, "*fhelp", cmdNotBuilt),
+    exact(140, "*fid", cmdNotBuilt),
+    prefix(141, "*frd", 3, cmdNotBuilt),
+    exact(142, "*fcmpem", cmdNotBuilt),
+    exact(142, "*fwr", cmdNotBuilt),
+    exact(142, "*fer", cmdNotBuilt),
+    prefix(142, "*fser", 4, cmdNotBuilt),
+    exact(142, "*fst", cmdNotBuilt),
+    exact(142, "*fwe", cmdNotBuilt),
+    exact(142, "*fwd", cmdNotBuilt),
+    exact(143, "*sht", cmdNotBuilt),
+    scan<"sdload %8s", 1>(144, cmdNotBuilt),
+};
+
+consteval bool inIndexOrder() {
+    uint8_t expected = 1;
+    for (const CommandRow& row : COMMAND_TABLE) {
+        if (row.index == expected + 1) ++expected;
+        if (row.index != expected) return false;
+    }
+    return expected == 144;
+}
+static_assert(inIndexOrder(), "every row of the keyword index, each once and in its order");
+
+constexpr size_t ROW_COUNT = sizeof COMMAND_TABLE / sizeof COMMAND_TABLE[0];
+constexpr uint16_t NO_ROW = ROW_COUNT;
+
+// For each first character, the chain of rows (in table order) whose lines open with it: a line
+// is only tried against the rows that could accept it.
+struct FirstCharacterIndex {
+    uint16_t first[256];
+    uint16_t next[ROW_COUNT];
+};
+
+consteval FirstCharacterIndex buildIndex() {
+    FirstCharacterIndex index{};
+    for (uint16_t& row : index.first)
+        row = NO_ROW;
+    for (size_t r = ROW_COUNT; r-- > 0;) {
+        auto opening = static_cast<unsigned char>(COMMAND_TABLE[r].text[0]);
+        if (opening == 0) command_scan::invalidCommandRow(); // every row needs its opening character
+        index.next[r] = index.first[opening];
+        index.first[opening] = static_cast<uint16_t>(r);
+    }
+    return index;
+}
+
+constexpr FirstCharacterIndex FIRST_CHARACTER_INDEX = buildIndex();
+
+bool isFieldBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isSign(char c) {
+    return c == '+' || c == '-';
+}
+
+// strncmp(a, b, n) == 0, in line: most rows differ from a line within two characters, and a
+// library call would cost more than the compare.
+bool equalUpTo(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+        if (!a[i]) return true;
+    }
+    return true;
+}
+
+const char* skipBlanks(const char* s) {
+    while (isFieldBlank(*s))
+        ++s;
+    return s;
+}
+
+// sscanf's walk over the line for the directives the table's formats use. Where its reading is
+// not certain (%i, a width on a number, a "0x" before a hexadecimal field) the walk gives up and
+// leaves the decision to sscanf.
+bool mayConvert(const char* f, const char* s, int needed) {
+    int converted = 0;
+    while (*f && converted < needed) {
+        if (isFieldBlank(*f)) {
+            f = skipBlanks(f);
+            s = skipBlanks(s);
+            continue;
+        }
+        if (*f != '%') {
+            if (*s != *f) return false;
+            ++f;
+            ++s;
+            continue;
+        }
+        ++f;
+        bool suppressed = *f == '*';
+        if (suppressed) ++f;
+        unsigned width = 0;
+        while (isDigit(*f))
+            width = width * 10 + static_cast<unsigned>(*f++ - '0');
+        if (*f == 'l') ++f;
+        switch (*f++) {
+        case 'n': continue;
+        case 'c':
+            if (width > 1) return true;
+            if (!*s) return false;
+            ++s;
+            break;
+        case 'd':
+        case 'u':
+            if (width) return true;
+            s = skipBlanks(s);
+            if (isSign(*s)) ++s;
+            if (!isDigit(*s)) return false;
+            while (isDigit(*s))
+                ++s;
+            break;
+        case 'x':
+            if (width) return true;
+            s = skipBlanks(s);
+            if (isSign(*s)) ++s;
+            if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+                if (!isHexDigit(s[2])) return true; // a bare "0x" is read differently by different libraries
+                s += 2;
+            }
+            if (!isHexDigit(*s)) return false;
+            while (isHexDigit(*s))
+                ++s;
+            break;
+        case 's': {
+            s = skipBlanks(s);
+            if (!*s) return false;
+            unsigned taken = 0;
+            while (*s && !isFieldBlank(*s) && (width == 0 || taken < width)) {
+                ++s;
+                ++taken;
+            }
+            break;
+        }
+        default: return true;
+        }
+        if (!suppressed) ++converted;
+    }
+    return converted >= needed;
+}
+
+} // namespace
+
+const CommandRow* commandTableBegin() {
+    return COMMAND_TABLE;
+}
+const CommandRow* commandTableEnd() {
+    return COMMAND_TABLE + ROW_COUNT;
+}
+
+bool scanGateOpen(const CommandRow& row, const char* line) {
+    // A mismatch stops at the line's end at the latest: the literal holds no NUL.
+    for (uint8_t i = 0; i < row.literalLength; ++i)
+        if (line[i] != row.text[i]) return false;
+    return mayConvert(row.text + row.literalLength, line + row.literalLength, row.count);
+}
+
+bool rowMatches(const CommandRow& row, const char* line) {
+    if (line[0] != row.text[0]) return false;
+    switch (row.kind) {
+    case TestKind::Exact: return equalUpTo(line, row.text, SIZE_MAX);
+    case TestKind::Prefix:
+    case TestKind::Leading: return equalUpTo(line, row.text, row.count);
+    case TestKind::Scan: return scanGateOpen(row, line) && row.scanFields(line) == row.count;
+    case TestKind::Custom: return row.customTest(line);
+    }
+    return false;
+}
+
+const CommandRow* matchCommand(const char* line) {
+    if (!line) return nullptr;
+    const FirstCharacterIndex& index = FIRST_CHARACTER_INDEX;
+    for (uint16_t r = index.first[static_cast<unsigned char>(line[0])]; r != NO_ROW; r = index.next[r]) {
+        const CommandRow& row = COMMAND_TABLE[r];
+        // Rows are only reached for a line that is not empty, so line[1] is inside it.
+        if (row.second && row.second != line[1]) continue;
+        if (rowMatches(row, line)) return &row;
+    }
+    return nullptr;
+}

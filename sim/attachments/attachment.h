@@ -1,0 +1,49 @@
+// What a serial port of the simulated board is connected to on this machine: the terminal,
+// standard input and output, a pseudo-terminal, a TCP client, or nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class Attachment {
+  public:
+    virtual ~Attachment() = default;
+
+    // Descriptors whose input should wake the run loop.
+    virtual void addPollFds(std::vector<pollfd>& fds) const = 0;
+    // Takes whatever the outside has sent, without blocking, and appends it to `in`.
+    virtual void service(std::string& in) = 0;
+    // Bytes the controller sent.
+    virtual void write(const uint8_t* bytes, size_t count) = 0;
+
+    virtual bool quitRequested() const { return false; } // the user asked to end the run
+    virtual bool inputEnded() const { return false; }    // no more input will come
+};
+
+struct AttachmentSpec {
+    enum class Kind { None, Console, Stdio, Pty, Tcp };
+    Kind kind = Kind::None;
+    uint16_t tcpPort = 0; // 0: any free port
+    bool usesTerminal() const { return kind == Kind::Console || kind == Kind::Stdio; }
+};
+
+// "console", "stdio", "pty", "tcp:PORT" or "none"; false with `problem` set otherwise.
+bool parseAttachment(std::string_view where, AttachmentSpec& spec, std::string& problem);
+
+// The attachment for serial port `port`; nullptr for none. Throws std::runtime_error with a
+// message for the user when it cannot be set up.
+std::unique_ptr<Attachment> makeAttachment(const AttachmentSpec& spec, unsigned port);
+
+// Writes all of it to a blocking descriptor; false when the other end has gone.
+bool writeFully(int fd, const uint8_t* bytes, size_t count);
+// Reads what is there now from a descriptor that may block: 0 bytes read means end of input,
+// -1 nothing there (or an error that does not end the input).
+ssize_t readAvailable(int fd, uint8_t* buffer, size_t size);
+
+} // namespace sim

@@ -1,0 +1,129 @@
+// The simulated board: the device models, the processor's interrupt state and the passage of
+// virtual time as the firmware sees it.
+//
+// Time moves only inside HAL operations: each costs a little, and hal_idle jumps straight to
+// the next event. Interrupts are taken at those points when the processor has them enabled.
+// A run limit keeps the clock from passing a time the host side has not allowed yet; on
+// reaching it the board calls its yield hook, which hands control to the host side.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "devices/gpio.h"
+#include "devices/host_port.h"
+#include "devices/interrupt_controller.h"
+#include "devices/lcd.h"
+#include "devices/register_area.h"
+#include "devices/tick_timer.h"
+#include "devices/uart.h"
+#include "scheduler.h"
+
+namespace sim {
+
+// Something the host side may want to see or log.
+struct BoardEvent {
+    enum class Kind : uint8_t {
+        HostSent,       // the host started sending `value` on `port`
+        HostReceived,   // the host received `value` on `port`
+        Rts,            // port 1's request-to-send output changed to `value`
+        Pin,            // output pin number `port` changed to level `value`
+    };
+    Time time;
+    Kind kind;
+    uint8_t port;
+    uint8_t value;
+};
+
+struct Backlight {
+    uint8_t width = 0;
+    bool enabled = false;
+    bool alternateSource = false;
+};
+
+struct Beeper {
+    uint32_t frequency = 0;
+    bool sounding = false;
+    uint8_t volume = 0;
+};
+
+class Board {
+public:
+    static constexpr Time HAL_CALL_COST = NS_PER_US;
+    static constexpr unsigned PORTS = 2;
+
+    struct Options {
+        Time start = 0;
+        std::function<void()> irqEntry;   // the firmware's interrupt entry
+    };
+
+    explicit Board(Options options);
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    Scheduler& scheduler() { return scheduler_; }
+    Time now() const { return scheduler_.now(); }
+
+    InterruptController& intc() { return intc_; }
+    TickTimer& timer() { return timer_; }
+    Uart& uart(unsigned port) { return *uarts_[port & 1]; }
+    HostPort& host(unsigned port) { return *hosts_[port & 1]; }
+    Gpio& gpio() { return gpio_; }
+    Lcd& lcd() { return lcd_; }
+    RegisterArea& registers() { return registers_; }
+    Backlight& backlight() { return backlight_; }
+    Beeper& beeper() { return beeper_; }
+
+    // --- the processor, as the HAL sees it
+    void halCall();             // the cost of one HAL operation, then pending interrupts
+    void idle();                // on to the next event, then pending interrupts
+    uint32_t irqDisable();
+    void irqRestore(uint32_t previous);
+    void irqEnable();
+    bool inInterrupt() const { return inHandler_; }
+    [[noreturn]] void watchdogRestart();
+
+    // --- run control, for the host side
+    void setLimit(Time limit) { limit_ = limit; }
+    Time limit() const { return limit_; }
+    // Called when the clock reaches the limit. It must raise the limit or not return.
+    std::function<void()> yieldHook;
+    // Makes the board yield at the next opportunity (a stop condition was met).
+    void stopSoon() { if (limit_ > now()) limit_ = now(); }
+    // Runs the devices and interrupts up to `t` with no firmware main line running.
+    void runUntil(Time t);
+    // Called by the watchdog restart; must not return.
+    std::function<void()> onWatchdog;
+
+    std::function<void(const BoardEvent&)> onEvent;
+    void emit(BoardEvent::Kind kind, uint8_t port, uint8_t value) {
+        if (onEvent) onEvent(BoardEvent{now(), kind, port, value});
+    }
+
+private:
+    void advanceTo(Time target);
+    void deliverInterrupts();
+    void reachLimit();
+
+    Scheduler scheduler_;
+    InterruptController intc_;
+    TickTimer timer_;
+    std::array<Uart*, PORTS> uarts_{};
+    std::array<HostPort*, PORTS> hosts_{};
+    Gpio gpio_;
+    Lcd lcd_;
+    RegisterArea registers_;
+    Backlight backlight_;
+    Beeper beeper_;
+    std::function<void()> irqEntry_;
+    bool irqEnabled_ = false;   // the processor starts with interrupts masked
+    bool inHandler_ = false;
+    Time limit_ = TIME_NEVER;
+};
+
+// The board of this process; HAL operations act on it.
+Board& currentBoard();
+
+} // namespace sim

@@ -1,0 +1,255 @@
+#include "board_process.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "board.h"
+#include "protocol.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int CHANNEL_FD = 3;
+
+class BoardServer {
+  public:
+    BoardServer(int fd, const Firmware& firmware, const PowerOnState& state)
+        : fd_(fd), board_(Board::Options{state.start, firmware.irq}) {
+        board_.onEvent = [this](const BoardEvent& e) { observe(e); };
+        board_.onWatchdog = [this] { watchdog(); };
+        board_.yieldHook = [this] { serve(); };
+        for (unsigned p = 0; p < 2; ++p) {
+            HostPort& h = board_.host(p);
+            h.setBaud(state.hosts[p].baud);
+            h.setFlow(state.hosts[p].flow);
+            if (!state.unsent[p].empty()) h.send(state.unsent[p].data(), state.unsent[p].size());
+        }
+    }
+
+    // Answers requests until the parent lets the board run, then returns to the firmware.
+    void serve() {
+        if (running_) {
+            if (!finished()) {
+                // A limit of our own (the moment a host end falls idle) passed without the
+                // condition holding: run on.
+                board_.setLimit(nextLimit());
+                return;
+            }
+            running_ = false;
+            reply(MessageType::Report, report());
+        }
+        for (;;) {
+            Message m;
+            if (!readMessage(fd_, m)) _exit(0); // the parent has gone
+            Decoder d(m.payload);
+            switch (m.type) {
+            case MessageType::Configure: {
+                uint8_t port = d.u8();
+                uint32_t baud = d.u32();
+                bool flow = d.u8() != 0;
+                checkRequest(d, port);
+                HostPort& h = board_.host(port);
+                h.setBaud(baud);
+                h.setFlow(flow);
+                noteHold(port);
+                reply(MessageType::Done);
+                break;
+            }
+            case MessageType::Send: {
+                uint8_t port = d.u8();
+                std::vector<uint8_t> bytes = d.blob();
+                checkRequest(d, port);
+                board_.host(port).send(bytes.data(), bytes.size());
+                reply(MessageType::Done);
+                break;
+            }
+            case MessageType::Run:
+                until_ = d.u64();
+                stops_[0] = d.u8();
+                stops_[1] = d.u8();
+                checkRequest(d, 0);
+                stopped_ = false;
+                if (finished()) {
+                    reply(MessageType::Report, report());
+                    break;
+                }
+                running_ = true;
+                board_.setLimit(nextLimit());
+                return;
+            case MessageType::FrameRequest:
+                checkRequest(d, 0);
+                reply(MessageType::Frame, frame());
+                break;
+            case MessageType::Quit: reply(MessageType::Done); _exit(0);
+            default: protocolFault();
+            }
+        }
+    }
+
+  private:
+    void observe(const BoardEvent& e) {
+        events_.push_back(Event{e.time, static_cast<EventKind>(e.kind), e.port, e.value});
+        if (e.port > 1 || (e.kind != BoardEvent::Kind::HostSent && e.kind != BoardEvent::Kind::HostReceived))
+            return;
+        unsigned p = e.port;
+        if (e.kind == BoardEvent::Kind::HostSent) {
+            sentAt_[p] = e.time;
+            sentBaud_[p] = board_.host(p).baud();
+            if (running_ && (stops_[p] & STOP_ON_IDLE) && board_.host(p).unsent().empty())
+                board_.setLimit(std::min(board_.limit(), idleAt(p)));
+            return;
+        }
+        if (noteHold(p) && running_ && (stops_[p] & STOP_ON_HOLD_CHANGE)) stop(StopReason::HoldChanged, p);
+        if (running_ && (stops_[p] & STOP_ON_RECEIVE)) stop(StopReason::Received, p);
+    }
+
+    // Follows the host end's XOFF state; true when it changed.
+    bool noteHold(unsigned p) {
+        bool held = board_.host(p).heldByXoff();
+        if (held == held_[p]) return false;
+        held_[p] = held;
+        if (held) heldSince_[p] = board_.now();
+        return true;
+    }
+
+    void stop(StopReason reason, unsigned port) {
+        if (!stopped_) {
+            stopped_ = true;
+            reason_ = reason;
+            reasonPort_ = static_cast<uint8_t>(port);
+        }
+        board_.stopSoon();
+    }
+
+    // The last byte of a host end leaves the line one frame after it started.
+    Time idleAt(unsigned p) const { return sentAt_[p] + frameTime(sentBaud_[p]); }
+
+    Time nextLimit() {
+        Time limit = until_;
+        for (unsigned p = 0; p < 2; ++p) {
+            HostPort& h = board_.host(p);
+            if ((stops_[p] & STOP_ON_IDLE) && !h.idle() && h.unsent().empty())
+                limit = std::min(limit, std::max(idleAt(p), board_.now() + 1));
+        }
+        return limit;
+    }
+
+    bool finished() {
+        if (stopped_) return true;
+        for (unsigned p = 0; p < 2; ++p) {
+            if ((stops_[p] & STOP_ON_IDLE) && board_.host(p).idle()) {
+                stop(StopReason::Idle, p);
+                return true;
+            }
+        }
+        if (board_.now() >= until_) {
+            reason_ = StopReason::Time;
+            reasonPort_ = 0;
+            return true;
+        }
+        return false;
+    }
+
+    RunReport currentReport() {
+        RunReport r;
+        r.now = board_.now();
+        r.reason = reason_;
+        r.port = reasonPort_;
+        for (unsigned p = 0; p < 2; ++p) {
+            const HostPort& h = board_.host(p);
+            r.hosts[p] =
+                HostStatus{h.idle(), h.heldByXoff(), heldSince_[p], static_cast<uint32_t>(h.unsent().size())};
+        }
+        r.events.swap(events_);
+        return r;
+    }
+
+    Encoder report() {
+        Encoder e;
+        e.report(currentReport());
+        return e;
+    }
+
+    Encoder frame() {
+        Encoder e;
+        const uint16_t* pixels = board_.lcd().frame();
+        e.u8(pixels != nullptr);
+        if (pixels) {
+            std::vector<uint8_t> bytes(size_t(HAL_LCD_WIDTH) * HAL_LCD_HEIGHT * 2);
+            for (size_t i = 0; i < bytes.size() / 2; ++i) {
+                bytes[2 * i] = static_cast<uint8_t>(pixels[i]);
+                bytes[2 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+            }
+            e.blob(bytes.data(), bytes.size());
+        }
+        return e;
+    }
+
+    [[noreturn]] void watchdog() {
+        Encoder e;
+        e.report(currentReport());
+        for (unsigned p = 0; p < 2; ++p) {
+            const std::deque<uint8_t>& q = board_.host(p).unsent();
+            std::vector<uint8_t> bytes(q.begin(), q.end());
+            e.blob(bytes.data(), bytes.size());
+        }
+        reply(MessageType::Watchdog, e);
+        _exit(0);
+    }
+
+    void reply(MessageType type, const Encoder& e = Encoder{}) {
+        if (!writeMessage(fd_, type, e.bytes())) _exit(0);
+    }
+
+    void checkRequest(const Decoder& d, unsigned port) {
+        if (!d.ok() || !d.atEnd() || port > 1) protocolFault();
+    }
+
+    [[noreturn]] void protocolFault() {
+        std::fprintf(stderr, "veka5: board process: malformed request from veka5-sim\n");
+        _exit(2);
+    }
+
+    int fd_;
+    Board board_;
+    std::vector<Event> events_;
+    bool running_ = false;
+    Time until_ = 0;
+    uint8_t stops_[2] = {0, 0};
+    bool stopped_ = false;
+    StopReason reason_ = StopReason::Time;
+    uint8_t reasonPort_ = 0;
+    Time sentAt_[2] = {0, 0};
+    uint32_t sentBaud_[2] = {115200, 115200};
+    bool held_[2] = {false, false};
+    Time heldSince_[2] = {0, 0};
+};
+
+} // namespace
+
+void runBoardProcess(int fd, const Firmware& firmware, const PowerOnState& state) {
+    // Die with the parent; leave Ctrl-C and hang-ups to the parent, which ends the run cleanly.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    // Keep only the standard streams and the channel: attachments belong to the parent.
+    if (fd != CHANNEL_FD) {
+        if (dup2(fd, CHANNEL_FD) < 0) _exit(2);
+        fd = CHANNEL_FD;
+    }
+    close_range(CHANNEL_FD + 1, ~0u, 0);
+
+    static BoardServer* server = nullptr; // outlives everything: the process ends with _exit
+    server = new BoardServer(fd, firmware, state);
+    server->serve();
+    if (firmware.entry) firmware.entry();
+    std::fprintf(stderr, "veka5: the firmware returned from its entry\n");
+    _exit(2);
+}
+
+} // namespace sim

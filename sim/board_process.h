@@ -1,0 +1,40 @@
+// The board process: one power-on of the simulated board, in a child process of veka5-sim.
+//
+// The parent forks a fresh child for every power-on and never runs firmware code itself, so
+// every firmware variable starts from its power-on value by construction. The child builds the
+// board, sets up the host ends, waits for the first run request and enters the firmware; from
+// then on the board's yield hook answers the parent's requests (see protocol.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "scheduler.h"
+
+namespace sim {
+
+// The program the board runs: its entry (never returns) and its interrupt entry.
+struct Firmware {
+    void (*entry)() = nullptr;
+    void (*irq)() = nullptr;
+};
+
+// How the host end of a port is set up; the host side keeps it across power cycles.
+struct HostSettings {
+    uint32_t baud = 115200;
+    bool flow = true;
+    bool operator==(const HostSettings&) const = default;
+};
+
+struct PowerOnState {
+    Time start = 0;
+    std::array<HostSettings, 2> hosts{};
+    std::array<std::vector<uint8_t>, 2> unsent{}; // what the host ends still had to send
+};
+
+// Runs in the child after fork, serving requests on `fd`; ends the process when told to quit,
+// on a watchdog restart and when the parent goes away.
+[[noreturn]] void runBoardProcess(int fd, const Firmware& firmware, const PowerOnState& state);
+
+} // namespace sim

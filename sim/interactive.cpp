@@ -1,0 +1,125 @@
+#include "interactive.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+// How far the board runs before the attachments are looked at again: short enough that typing
+// feels immediate, long enough that a fast run is not all overhead.
+constexpr Time SLICE = 5 * NS_PER_MS;
+// The least a paced run moves on at a time.
+constexpr Time MIN_STEP = NS_PER_MS;
+
+volatile std::sig_atomic_t g_stop = 0;
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previous[3];
+
+void onStopSignal(int) {
+    g_stop = 1;
+}
+
+} // namespace
+
+StopSignals::StopSignals() {
+    g_stop = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a blocking wait returns and sees the flag
+    for (int i = 0; i < 3; ++i)
+        sigaction(STOP_SIGNALS[i], &action, &g_previous[i]);
+}
+
+StopSignals::~StopSignals() {
+    for (int i = 0; i < 3; ++i)
+        sigaction(STOP_SIGNALS[i], &g_previous[i], nullptr);
+}
+
+const volatile std::sig_atomic_t& StopSignals::flag() const {
+    return g_stop;
+}
+
+void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
+                    const InteractiveOptions& options, const volatile std::sig_atomic_t& stop) {
+    std::array<std::string, 2> output;
+    // The link outlives this run; whatever way the run ends, it must not keep pointing here.
+    struct Restore {
+        BoardLink& link;
+        std::function<void(const Event&)> previous;
+        ~Restore() {
+            link.onEvent = previous;
+            link.setInterruptFlag(nullptr);
+        }
+    } restore{link, link.onEvent};
+    link.onEvent = [&output, previous = link.onEvent](const Event& e) {
+        if (previous) previous(e);
+        if (e.kind == EventKind::HostReceived && e.port < 2) output[e.port] += static_cast<char>(e.value);
+    };
+    link.setInterruptFlag(&stop);
+    link.powerOn();
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point wallStart = Clock::now();
+    const Time virtualStart = link.now();
+    std::optional<Time> endAt;
+    std::vector<pollfd> fds;
+
+    while (!stop) {
+        Time target = link.now() + SLICE;
+        int timeout = 0;
+        if (options.speed > 0) {
+            auto wall =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wallStart).count();
+            Time due = virtualStart + static_cast<Time>(wall) * options.speed;
+            target = std::min(target, due);
+            if (target < link.now() + MIN_STEP) {
+                // Ahead of the wall clock: wait for it rather than run in crumbs.
+                Time behind = link.now() + MIN_STEP - due;
+                timeout = static_cast<int>(std::clamp<Time>(behind / options.speed / NS_PER_MS + 1, 1, 10));
+                target = link.now();
+            }
+        }
+        if (endAt) target = std::min(target, *endAt);
+
+        fds.clear();
+        for (Attachment* a : ports)
+            if (a) a->addPollFds(fds);
+        poll(fds.data(), fds.size(), timeout); // EINTR: the loop looks at the flag
+
+        bool quit = false;
+        for (unsigned p = 0; p < 2; ++p) {
+            if (!ports[p]) continue;
+            std::string in;
+            ports[p]->service(in);
+            if (!in.empty()) link.send(p, in);
+            quit = quit || ports[p]->quitRequested();
+        }
+        if (quit) break;
+
+        if (target > link.now()) link.run(target);
+        for (unsigned p = 0; p < 2; ++p) {
+            if (ports[p] && !output[p].empty())
+                ports[p]->write(reinterpret_cast<const uint8_t*>(output[p].data()), output[p].size());
+            output[p].clear();
+        }
+
+        if (!endAt) {
+            bool ended = false, sending = false;
+            for (unsigned p = 0; p < 2; ++p) {
+                if (!ports[p] || !ports[p]->inputEnded()) continue;
+                ended = true;
+                sending = sending || !link.host(p).idle;
+            }
+            if (ended && !sending) endAt = link.now() + options.answerTime;
+        }
+        if (endAt && link.now() >= *endAt) break;
+    }
+}
+
+} // namespace sim

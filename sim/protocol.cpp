@@ -1,0 +1,165 @@
+#include "protocol.h"
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+// A frame buffer is the largest message; anything far beyond it is a broken peer.
+constexpr uint32_t MAX_PAYLOAD = 64u << 20;
+
+bool writeAll(int fd, const uint8_t* data, size_t count) {
+    while (count > 0) {
+        // A peer that died must show as a failed write, not as SIGPIPE.
+        ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, uint8_t* data, size_t count) {
+    while (count > 0) {
+        ssize_t n = ::read(fd, data, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+void Encoder::u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void Encoder::u64(uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void Encoder::blob(const uint8_t* data, size_t count) {
+    u32(static_cast<uint32_t>(count));
+    bytes_.insert(bytes_.end(), data, data + count);
+}
+
+void Encoder::report(const RunReport& r) {
+    u64(r.now);
+    u8(static_cast<uint8_t>(r.reason));
+    u8(r.port);
+    for (const HostStatus& h : r.hosts) {
+        u8(h.idle);
+        u8(h.held);
+        u64(h.heldSince);
+        u32(h.unsent);
+    }
+    u32(static_cast<uint32_t>(r.events.size()));
+    for (const Event& e : r.events) {
+        u64(e.time);
+        u8(static_cast<uint8_t>(e.kind));
+        u8(e.port);
+        u8(e.value);
+    }
+}
+
+const uint8_t* Decoder::raw(size_t count) {
+    if (!ok_ || bytes_.size() - pos_ < count) {
+        ok_ = false;
+        return nullptr;
+    }
+    const uint8_t* p = bytes_.data() + pos_;
+    pos_ += count;
+    return p;
+}
+
+uint8_t Decoder::u8() {
+    const uint8_t* p = raw(1);
+    return p ? *p : 0;
+}
+
+uint32_t Decoder::u32() {
+    const uint8_t* p = raw(4);
+    uint32_t v = 0;
+    if (p)
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(p[i]) << (8 * i);
+    return v;
+}
+
+uint64_t Decoder::u64() {
+    const uint8_t* p = raw(8);
+    uint64_t v = 0;
+    if (p)
+        for (int i = 0; i < 8; ++i)
+            v |= uint64_t(p[i]) << (8 * i);
+    return v;
+}
+
+std::vector<uint8_t> Decoder::blob() {
+    uint32_t count = u32();
+    const uint8_t* p = raw(count);
+    return p ? std::vector<uint8_t>(p, p + count) : std::vector<uint8_t>{};
+}
+
+bool Decoder::report(RunReport& r) {
+    r.now = u64();
+    uint8_t reason = u8();
+    if (reason > static_cast<uint8_t>(StopReason::HoldChanged)) ok_ = false;
+    r.reason = static_cast<StopReason>(reason);
+    r.port = u8();
+    for (HostStatus& h : r.hosts) {
+        h.idle = u8() != 0;
+        h.held = u8() != 0;
+        h.heldSince = u64();
+        h.unsent = u32();
+    }
+    uint32_t count = u32();
+    // Each event takes 11 bytes; a count the payload cannot hold is a broken message.
+    if (!ok_ || count > (bytes_.size() - pos_) / 11) {
+        ok_ = false;
+        return false;
+    }
+    r.events.clear();
+    r.events.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        Event e{};
+        e.time = u64();
+        uint8_t kind = u8();
+        if (kind > static_cast<uint8_t>(EventKind::Pin)) ok_ = false; // only the child's own kinds travel
+        e.kind = static_cast<EventKind>(kind);
+        e.port = u8();
+        e.value = u8();
+        r.events.push_back(e);
+    }
+    return ok_;
+}
+
+bool writeMessage(int fd, MessageType type, const std::vector<uint8_t>& payload) {
+    uint8_t header[5] = {static_cast<uint8_t>(type)};
+    uint32_t n = static_cast<uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i)
+        header[1 + i] = static_cast<uint8_t>(n >> (8 * i));
+    return writeAll(fd, header, sizeof header) && writeAll(fd, payload.data(), payload.size());
+}
+
+bool readMessage(int fd, Message& message) {
+    uint8_t header[5];
+    if (!readAll(fd, header, sizeof header)) return false;
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= uint32_t(header[1 + i]) << (8 * i);
+    if (n > MAX_PAYLOAD) return false;
+    message.type = static_cast<MessageType>(header[0]);
+    message.payload.resize(n);
+    return readAll(fd, message.payload.data(), n);
+}
+
+} // namespace sim

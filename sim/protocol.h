@@ -1,0 +1,117 @@
+// The messages between veka5-sim and its board process, over a stream socket.
+//
+// Strictly request and answer: the parent sends one request and reads one answer before it
+// sends the next, so the two never run at the same time. A message is a type byte, a 32-bit
+// payload length and the payload; numbers are little-endian.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scheduler.h"
+
+namespace sim {
+
+enum class MessageType : uint8_t {
+    // parent to child
+    Configure = 1, // u8 port, u32 baud, u8 flow
+    Send,          // u8 port, bytes
+    Run,           // u64 until, u8 stop flags of port 0, of port 1
+    FrameRequest,  // nothing
+    Quit,          // nothing
+    // child to parent
+    Done = 0x81, // nothing: the request was carried out
+    Report,      // the run ended: see RunReport
+    Watchdog,    // the firmware restarted itself: a RunReport, then the unsent bytes of each port
+    Frame,       // u8 running, then the frame buffer when running
+};
+
+// Conditions on which a run stops before its time, per port.
+enum StopFlag : uint8_t {
+    STOP_ON_RECEIVE = 1 << 0,     // the host end received a byte
+    STOP_ON_IDLE = 1 << 1,        // the host end has nothing left to send
+    STOP_ON_HOLD_CHANGE = 1 << 2, // XOFF held the host end, or XON released it
+};
+
+enum class StopReason : uint8_t { Time, Received, Idle, HoldChanged };
+
+// What the host end of a port looks like at the end of a run.
+struct HostStatus {
+    bool idle = true;
+    bool held = false;  // held by XOFF
+    Time heldSince = 0; // meaningful while held
+    uint32_t unsent = 0;
+};
+
+enum class EventKind : uint8_t {
+    HostSent,     // the host started sending `value` on `port`
+    HostReceived, // the host received `value` on `port`
+    Rts,          // port 1's request-to-send output became `value`
+    Pin,          // output pin `port` became level `value`
+    // Added by the parent side:
+    PowerOn,
+    PowerOff,
+    WatchdogRestart,
+};
+
+struct Event {
+    Time time;
+    EventKind kind;
+    uint8_t port;
+    uint8_t value;
+    bool operator==(const Event&) const = default;
+};
+
+struct RunReport {
+    Time now = 0;
+    StopReason reason = StopReason::Time;
+    uint8_t port = 0; // the port whose condition stopped the run
+    std::array<HostStatus, 2> hosts{};
+    std::vector<Event> events;
+};
+
+// Builds a payload.
+class Encoder {
+  public:
+    void u8(uint8_t v) { bytes_.push_back(v); }
+    void u32(uint32_t v);
+    void u64(uint64_t v);
+    void blob(const uint8_t* data, size_t count); // u32 count, then the bytes
+    void report(const RunReport& r);
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+  private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Reads a payload; a read past its end marks it bad and yields zeros.
+class Decoder {
+  public:
+    explicit Decoder(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    uint8_t u8();
+    uint32_t u32();
+    uint64_t u64();
+    std::vector<uint8_t> blob();
+    const uint8_t* raw(size_t count); // nullptr when fewer remain
+    bool report(RunReport& r);
+    bool ok() const { return ok_; }
+    bool atEnd() const { return pos_ == bytes_.size(); }
+
+  private:
+    const std::vector<uint8_t>& bytes_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+struct Message {
+    MessageType type{};
+    std::vector<uint8_t> payload;
+};
+
+// Whole-message transfers on a blocking descriptor; false on a closed or broken connection.
+bool writeMessage(int fd, MessageType type, const std::vector<uint8_t>& payload = {});
+bool readMessage(int fd, Message& message);
+
+} // namespace sim

@@ -1,0 +1,168 @@
+#include "runner.h"
+
+#include "../png_writer.h"
+#include "quoted_text.h"
+
+namespace sim::scenario {
+
+namespace {
+
+constexpr size_t SHOWN_BYTES = 2000;
+constexpr Time SEND_SLICE = NS_PER_S;
+
+std::string hexColour(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
+    return text;
+}
+
+// The 24-bit form of a 565 pixel that the firmware's own pixel read-out gives.
+uint32_t widenLikeTheFirmware(uint16_t px) {
+    uint32_t red = (px >> 11) << 3;
+    uint32_t green = (px >> 3) & 0xFC;
+    uint32_t blue = (px & 0x1F) << 3;
+    return red << 16 | green << 8 | blue;
+}
+
+} // namespace
+
+std::string shown(const std::string& bytes) {
+    if (bytes.size() <= SHOWN_BYTES) return quote(bytes);
+    return "..." + quote(bytes.substr(bytes.size() - SHOWN_BYTES));
+}
+
+Runner::Runner(BoardLink& link, std::string file, std::FILE* out)
+    : link_(link), file_(std::move(file)), out_(out), previous_(link.onEvent) {
+    link_.onEvent = [this, previous = previous_](const Event& e) {
+        if (previous) previous(e);
+        if (e.kind == EventKind::HostReceived && e.port < 2) unmatched_[e.port] += static_cast<char>(e.value);
+    };
+}
+
+int Runner::run(const std::vector<Command>& commands) {
+    for (const Command& c : commands) {
+        try {
+            if (!execute(c)) return 1;
+        } catch (const BoardCrashed& e) {
+            return note(c, std::string("the board crashed: ") + e.what()), 1;
+        }
+    }
+    return 0;
+}
+
+void Runner::powerOn() {
+    if (!link_.on()) link_.powerOn();
+}
+
+bool Runner::execute(const Command& c) {
+    switch (c.op) {
+    case Op::Port: port_ = c.number; return true;
+    case Op::Baud: {
+        HostSettings s = link_.settings(port_);
+        s.baud = c.number;
+        link_.configure(port_, s);
+        return true;
+    }
+    case Op::Flow: {
+        HostSettings s = link_.settings(port_);
+        s.flow = c.on;
+        link_.configure(port_, s);
+        return true;
+    }
+    case Op::Send: return send(c);
+    case Op::Expect: return expect(c);
+    case Op::ExpectSilence: return expectSilence(c);
+    case Op::Wait:
+        powerOn();
+        link_.run(link_.now() + c.ms * NS_PER_MS);
+        return true;
+    case Op::Touch: return note(c, "touch: the board has no touch panel model yet");
+    case Op::Release: return note(c, "release: the board has no touch panel model yet");
+    case Op::CardInsert:
+    case Op::CardRemove: return note(c, "card: the board has no SD card model yet");
+    case Op::Restart: link_.restart(); return true;
+    case Op::Screenshot: return screenshot(c);
+    case Op::ExpectPixel: return expectPixel(c);
+    }
+    return fail(c, "internal error: command without an action");
+}
+
+bool Runner::send(const Command& c) {
+    powerOn();
+    link_.send(port_, c.text);
+    for (;;) {
+        const HostStatus& h = link_.host(port_);
+        if (h.idle) return true;
+        Time until = h.held ? h.heldSince + XOFF_PATIENCE : link_.now() + SEND_SLICE;
+        if (h.held && link_.now() >= until)
+            return fail(c, "send: the controller has held the host with XOFF for 60 s; " +
+                               std::to_string(h.unsent) + " bytes of " + std::to_string(c.text.size()) +
+                               " not sent");
+        std::array<uint8_t, 2> stops{};
+        stops[port_] = STOP_ON_IDLE | STOP_ON_HOLD_CHANGE;
+        link_.run(until, stops);
+    }
+}
+
+bool Runner::expect(const Command& c) {
+    powerOn();
+    std::string& unmatched = unmatched_[port_];
+    Time deadline = link_.now() + c.ms * NS_PER_MS;
+    std::array<uint8_t, 2> stops{};
+    stops[port_] = STOP_ON_RECEIVE;
+    for (;;) {
+        size_t at = unmatched.find(c.text);
+        if (at != std::string::npos) {
+            unmatched.erase(0, at + c.text.size());
+            return true;
+        }
+        if (link_.now() >= deadline) break;
+        link_.run(deadline, stops);
+    }
+    return fail(c, "expected " + quote(c.text) + " on " + portName() + " within " + std::to_string(c.ms) +
+                       " ms\n" + "  " + portName() + " had sent " + shown(unmatched) +
+                       " since the previous match");
+}
+
+bool Runner::expectSilence(const Command& c) {
+    powerOn();
+    size_t before = unmatched_[port_].size();
+    link_.run(link_.now() + c.ms * NS_PER_MS);
+    if (unmatched_[port_].size() == before) return true;
+    return fail(c, "expected silence on " + portName() + " for " + std::to_string(c.ms) + " ms\n" + "  " +
+                       portName() + " sent " + shown(unmatched_[port_].substr(before)));
+}
+
+bool Runner::screenshot(const Command& c) {
+    powerOn();
+    std::string error;
+    if (!writePng(c.text, link_.frame(), error)) return fail(c, "screenshot: " + error);
+    return true;
+}
+
+bool Runner::expectPixel(const Command& c) {
+    powerOn();
+    Frame frame = link_.frame();
+    uint16_t px = frame.at(c.x, c.y);
+    uint32_t got = widenLikeTheFirmware(px);
+    if (got == c.rgb) return true;
+    char raw[8];
+    std::snprintf(raw, sizeof raw, "%04X", px);
+    std::string detail = "expected pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") to be " +
+                         hexColour(c.rgb) + "\n  it is " + hexColour(got);
+    detail += frame.running ? std::string(" (565 value ") + raw + ")"
+                            : " (the LCD controller has not been started)";
+    return fail(c, detail);
+}
+
+bool Runner::note(const Command& c, const std::string& problem) {
+    std::fprintf(out_, "%s:%u: %s\n", file_.c_str(), c.line, problem.c_str());
+    return false;
+}
+
+bool Runner::fail(const Command& c, const std::string& detail) {
+    std::fprintf(out_, "%s:%u: %s\n  %s\n", file_.c_str(), c.line, c.source.c_str(), detail.c_str());
+    return false;
+}
+
+} // namespace sim::scenario

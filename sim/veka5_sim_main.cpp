@@ -1,0 +1,218 @@
+// veka5-sim: the VEKA5 firmware on the simulated board, driven from a terminal, a pipe, a
+// pseudo-terminal, a TCP client or a scenario script.
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "firmware/board/hal.h"
+#include "firmware/core/startup.h"
+#include "sim/attachments/attachment.h"
+#include "sim/board_link.h"
+#include "sim/interactive.h"
+#include "sim/png_writer.h"
+#include "sim/scenario/parser.h"
+#include "sim/scenario/runner.h"
+#include "sim/wire_log.h"
+
+namespace {
+
+constexpr const char* VERSION = "veka5-sim 1.2.9";
+
+// Exit codes.
+constexpr int EXIT_FAILED = 1; // an expectation did not hold, or a file could not be written
+constexpr int EXIT_USAGE = 2;  // a bad option or a bad script line
+constexpr int EXIT_CRASH = 3;  // the board process died
+
+class Usage : public CLI::Formatter {
+  public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return "Usage: veka5-sim [--state DIR] [--card IMAGE | --no-card] [--port0 WHERE] [--port1 WHERE]\n"
+               "                 [--speed 1|N|max] [--script FILE|-] [--log FILE] [--screenshot FILE.png]\n"
+               "WHERE: console (the terminal; the default for port 0 when stdin is a terminal, else stdio),\n"
+               "       stdio, pty, tcp:PORT, none (the default for port 1)\n";
+    }
+};
+
+struct Options {
+    std::string state;
+    std::string card;
+    bool noCard = false;
+    std::string port[2];
+    std::string speed;
+    std::string script;
+    std::string log;
+    std::string screenshot;
+};
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "veka5-sim: %s\n", message.c_str());
+    return EXIT_USAGE;
+}
+
+// "1", a whole number N >= 1, or "max" (0).
+bool parseSpeed(const std::string& text, unsigned& speed) {
+    if (text == "max") return speed = 0, true;
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    speed = static_cast<unsigned>(std::stoul(text));
+    return speed >= 1;
+}
+
+bool readScript(const std::string& path, std::string& text, std::string& problem) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            problem = "--script: cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        in = &file;
+    }
+    std::ostringstream all;
+    all << in->rdbuf();
+    if (in->bad()) {
+        problem = "--script: cannot read " + path;
+        return false;
+    }
+    text = all.str();
+    return true;
+}
+
+int runScript(sim::BoardLink& link, const Options& o) {
+    std::string text, problem;
+    if (!readScript(o.script, text, problem)) return usageError(problem);
+    std::string name = o.script == "-" ? "stdin" : o.script;
+    std::vector<sim::scenario::Command> commands;
+    sim::scenario::ParseError error;
+    if (!sim::scenario::parseScript(text, commands, error)) {
+        std::fprintf(stderr, "%s:%u: %s\n", name.c_str(), error.line, error.problem.c_str());
+        return EXIT_USAGE;
+    }
+    sim::scenario::Runner runner(link, name);
+    return runner.run(commands);
+}
+
+int runAttached(sim::BoardLink& link, const sim::AttachmentSpec (&specs)[2], unsigned speed) {
+    sim::StopSignals signals;
+    std::unique_ptr<sim::Attachment> attachments[2];
+    try {
+        for (unsigned p = 0; p < 2; ++p)
+            attachments[p] = sim::makeAttachment(specs[p], p);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "veka5-sim: %s\n", e.what());
+        return EXIT_FAILED;
+    }
+    sim::InteractiveOptions options;
+    options.speed = speed;
+    try {
+        sim::runInteractive(link, {attachments[0].get(), attachments[1].get()}, options, signals.flag());
+    } catch (const sim::BoardCrashed& e) {
+        attachments[0].reset(); // the terminal first, so that the message reads well
+        attachments[1].reset();
+        std::fprintf(stderr, "veka5-sim: %s\n", e.what());
+        return EXIT_CRASH;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN); // a reader that went away shows as a failed write
+
+    Options o;
+    CLI::App app{"Runs the VEKA5 serial display controller's firmware on a simulated board.", "veka5-sim"};
+    app.formatter(std::make_shared<Usage>());
+    app.set_version_flag("--version", VERSION);
+    app.add_option("--state", o.state, "Folder of the board's storage (created if missing)")
+        ->type_name("DIR");
+    auto* card = app.add_option("--card", o.card, "SD card image in the slot")->type_name("IMAGE");
+    auto* noCard = app.add_flag("--no-card", o.noCard, "Leave the card slot empty");
+    card->excludes(noCard);
+    app.add_option("--port0", o.port[0], "What serial port 0 is attached to")->type_name("WHERE");
+    app.add_option("--port1", o.port[1], "What serial port 1 is attached to")->type_name("WHERE");
+    app.add_option("--speed", o.speed, "Virtual time per wall time: 1, N or max")->type_name("1|N|max");
+    app.add_option("--script", o.script, "Run a scenario script (- for standard input)")->type_name("FILE|-");
+    app.add_option("--log", o.log, "Write every byte on the serial lines to FILE")->type_name("FILE");
+    app.add_option("--screenshot", o.screenshot, "Write the panel to FILE.png at exit")
+        ->type_name("FILE.png");
+    app.footer("Exit status: 0 done (every expectation held), 1 an expectation failed, 2 bad option or "
+               "script line,\n"
+               "3 the board crashed.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);
+        return usageError(e.what());
+    }
+
+    if (!o.card.empty()) return usageError("--card: the board has no SD card model yet (use --no-card)");
+
+    unsigned speed = 1;
+    bool speedGiven = !o.speed.empty();
+    if (speedGiven && !parseSpeed(o.speed, speed))
+        return usageError("--speed: '" + o.speed + "' is not 1, a whole number N up to 999999, or max");
+
+    bool scripted = !o.script.empty();
+    sim::AttachmentSpec specs[2];
+    for (unsigned p = 0; p < 2; ++p) {
+        std::string option = "--port" + std::to_string(p);
+        std::string problem;
+        if (o.port[p].empty()) continue;
+        if (scripted) return usageError(option + ": a script drives the ports itself; leave out " + option);
+        if (!sim::parseAttachment(o.port[p], specs[p], problem)) return usageError(option + ": " + problem);
+    }
+    if (scripted && speedGiven) return usageError("--speed: a script always runs as fast as possible");
+    if (!scripted) {
+        if (o.port[0].empty())
+            specs[0].kind = isatty(0) ? sim::AttachmentSpec::Kind::Console : sim::AttachmentSpec::Kind::Stdio;
+        if (specs[0].usesTerminal() && specs[1].usesTerminal())
+            return usageError("--port1: port 0 already uses the terminal (console or stdio)");
+        bool attached = specs[0].kind != sim::AttachmentSpec::Kind::None ||
+                        specs[1].kind != sim::AttachmentSpec::Kind::None;
+        if (!speedGiven) speed = attached ? 1 : 0;
+    }
+
+    if (!o.state.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(o.state, error);
+        if (error || !std::filesystem::is_directory(o.state))
+            return usageError("--state: cannot use " + o.state + " as the state folder: " +
+                              (error ? error.message() : std::string("not a folder")));
+    }
+
+    sim::WireLog log;
+    if (!o.log.empty() && !log.open(o.log))
+        return usageError("--log: cannot write " + o.log + ": " + std::strerror(errno));
+
+    sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler});
+    link.onEvent = [&log](const sim::Event& e) { log.record(e); };
+
+    int code = scripted ? runScript(link, o) : runAttached(link, specs, speed);
+    if (code == EXIT_USAGE) return code; // nothing ran
+
+    try {
+        if (!o.screenshot.empty()) {
+            std::string error;
+            if (!sim::writePng(o.screenshot, link.frame(), error)) {
+                std::fprintf(stderr, "veka5-sim: --screenshot: %s\n", error.c_str());
+                if (code == 0) code = EXIT_FAILED;
+            }
+        }
+        link.powerOff();
+    } catch (const sim::BoardCrashed& e) {
+        std::fprintf(stderr, "veka5-sim: %s\n", e.what());
+        if (code == 0) code = EXIT_CRASH;
+    }
+    return code;
+}

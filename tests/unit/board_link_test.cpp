@@ -1,0 +1,169 @@
+#include "sim/board_link.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "firmware/board/hal.h"
+#include "probe_firmware.h"
+#include "sim/devices/serial_line.h"
+
+namespace sim {
+namespace {
+
+class BoardLinkTest : public ::testing::Test {
+  protected:
+    BoardLinkTest() : link(probeFirmware()) {
+        link.onEvent = [this](const Event& e) {
+            events.push_back(e);
+            if (e.kind == EventKind::HostReceived && e.port == 0) received += static_cast<char>(e.value);
+        };
+    }
+
+    // Runs until `text` has arrived on port 0 (at most one virtual second).
+    void runUntilReceived(const std::string& text) {
+        Time deadline = link.now() + NS_PER_S;
+        while (received.find(text) == std::string::npos && link.now() < deadline)
+            link.run(deadline, {STOP_ON_RECEIVE, 0});
+        ASSERT_NE(received.find(text), std::string::npos) << "received: " << received;
+    }
+
+    size_t count(EventKind kind) const {
+        size_t n = 0;
+        for (const Event& e : events)
+            n += e.kind == kind;
+        return n;
+    }
+
+    BoardLink link;
+    std::vector<Event> events;
+    std::string received;
+};
+
+TEST_F(BoardLinkTest, EchoesWhatTheHostSends) {
+    link.powerOn();
+    runUntilReceived("start 1 seen 0\r");
+    link.send(0, "abc");
+    runUntilReceived("abc");
+    EXPECT_EQ(received, "start 1 seen 0\rabc");
+    EXPECT_EQ(count(EventKind::PowerOn), 1u);
+    EXPECT_EQ(count(EventKind::HostSent), 3u);
+}
+
+TEST_F(BoardLinkTest, IdleStopComesWhenTheLastByteHasLeftTheHost) {
+    link.powerOn();
+    runUntilReceived("\r");
+    Time sentAt = link.now();
+    link.send(0, "hello");
+    EXPECT_FALSE(link.host(0).idle);
+    RunResult r = link.run(link.now() + NS_PER_S, {STOP_ON_IDLE, 0});
+    EXPECT_EQ(r.reason, StopReason::Idle);
+    EXPECT_EQ(r.port, 0u);
+    EXPECT_EQ(link.now(), sentAt + 5 * frameTime(115200));
+    EXPECT_TRUE(link.host(0).idle);
+    // Already idle: the run ends where it starts.
+    r = link.run(link.now() + NS_PER_S, {STOP_ON_IDLE, 0});
+    EXPECT_EQ(r.reason, StopReason::Idle);
+    EXPECT_EQ(link.now(), sentAt + 5 * frameTime(115200));
+}
+
+TEST_F(BoardLinkTest, RunWithoutConditionsEndsAtItsTime) {
+    link.powerOn();
+    RunResult r = link.run(3 * NS_PER_MS);
+    EXPECT_EQ(r.reason, StopReason::Time);
+    EXPECT_EQ(link.now(), 3 * NS_PER_MS);
+}
+
+TEST_F(BoardLinkTest, WatchdogRestartStartsTheFirmwareAfresh) {
+    link.powerOn();
+    runUntilReceived("start 1 seen 0\r");
+    link.send(0, "xyz");
+    runUntilReceived("xyz");
+    pid_t first = link.pid();
+    // 'W' restarts the board; the bytes behind it that had not left the host yet go to the new one.
+    link.send(0, "W0123456789");
+    runUntilReceived("789");
+    EXPECT_EQ(count(EventKind::WatchdogRestart), 1u);
+    EXPECT_NE(link.pid(), first);
+    size_t restartText = received.find("start 1 seen 0\r", 1);
+    ASSERT_NE(restartText, std::string::npos) << received;
+    EXPECT_EQ(received.substr(0, restartText), "start 1 seen 0\rxyz");
+    EXPECT_EQ(received.find("start 2"), std::string::npos);
+    // The restart happened at the virtual time the old board reached, not at 0.
+    Time restartAt = 0;
+    for (const Event& e : events)
+        if (e.kind == EventKind::WatchdogRestart) restartAt = e.time;
+    EXPECT_GT(restartAt, 0u);
+    EXPECT_EQ(count(EventKind::PowerOn), 1u);
+}
+
+TEST_F(BoardLinkTest, PowerCycleResetsAndKeepsTheClockGoing) {
+    link.powerOn();
+    link.send(0, "q");
+    runUntilReceived("q");
+    link.restart();
+    Time restartedAt = link.now();
+    runUntilReceived("start 1 seen 0\rq"
+                     "start 1 seen 0\r");
+    EXPECT_GT(restartedAt, 0u);
+    EXPECT_EQ(count(EventKind::PowerOff), 1u);
+    EXPECT_EQ(count(EventKind::PowerOn), 2u);
+}
+
+TEST_F(BoardLinkTest, CrashBecomesAReportNotAHang) {
+    link.powerOn();
+    runUntilReceived("\r");
+    link.send(0, "A");
+    try {
+        for (int i = 0; i < 100; ++i)
+            link.run(link.now() + NS_PER_MS);
+        FAIL() << "the board kept running after abort";
+    } catch (const BoardCrashed& e) {
+        EXPECT_NE(std::string(e.what()).find("killed by signal 6"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("it had reached virtual time 0."), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(link.on());
+}
+
+TEST_F(BoardLinkTest, FrameIsBlackUntilTheLcdRunsThenShowsTheBuffer) {
+    Frame f = link.frame(); // off
+    EXPECT_FALSE(f.running);
+    link.powerOn();
+    runUntilReceived("\r");
+    f = link.frame();
+    EXPECT_FALSE(f.running);
+    EXPECT_EQ(f.at(10, 10), 0);
+    link.send(0, "F");
+    link.run(link.now() + 2 * NS_PER_MS);
+    f = link.frame();
+    ASSERT_TRUE(f.running);
+    EXPECT_EQ(f.pixels.size(), size_t(HAL_LCD_WIDTH) * HAL_LCD_HEIGHT);
+    EXPECT_EQ(f.at(0, 0), 0xF800);
+    EXPECT_EQ(f.at(799, 479), 0xF800);
+}
+
+TEST_F(BoardLinkTest, HoldChangesStopTheRunAndShowInTheStatus) {
+    link.powerOn();
+    runUntilReceived("\r");
+    link.send(0, "Xabc");
+    RunResult r = link.run(link.now() + NS_PER_S, {STOP_ON_HOLD_CHANGE, 0});
+    EXPECT_EQ(r.reason, StopReason::HoldChanged);
+    ASSERT_TRUE(link.host(0).held);
+    EXPECT_EQ(link.host(0).heldSince, link.now());
+    EXPECT_FALSE(link.host(0).idle);
+    Time heldAt = link.now();
+    r = link.run(link.now() + NS_PER_S, {STOP_ON_HOLD_CHANGE, 0});
+    EXPECT_EQ(r.reason, StopReason::HoldChanged);
+    EXPECT_FALSE(link.host(0).held);
+    EXPECT_GE(link.now(), heldAt + 9 * NS_PER_MS);
+    runUntilReceived("c");
+    size_t xoff = received.find('\x13');
+    size_t xon = received.find('\x11');
+    ASSERT_NE(xoff, std::string::npos);
+    EXPECT_NE(xon, std::string::npos);
+    EXPECT_LT(xoff, xon);
+}
+
+} // namespace
+} // namespace sim

@@ -1,0 +1,371 @@
+// The two serial ports as the hosts see them: transmission, flow control from the host, port 1's
+// driver-enable line, the rates and their commands, the roles and the auxiliary port.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "firmware/board/interrupt.h"
+#include "firmware/board/timer.h"
+#include "firmware/config/settings.h"
+#include "firmware/serial/baud_commands.h"
+#include "firmware/serial/line_input.h"
+#include "firmware/serial/port_roles.h"
+#include "firmware/serial/serial_ports.h"
+#include "firmware/serial/transmit.h"
+#include "sim/board.h"
+
+namespace {
+
+using Kind = sim::BoardEvent::Kind;
+using namespace std::string_literals;
+
+class SerialPortsTest : public ::testing::Test {
+protected:
+    sim::Board board{{0, irq_handler}};
+    std::string fromController[2];
+    std::vector<sim::BoardEvent> events;
+
+    void SetUp() override {
+        std::memset(&eepromData, 0xFF, sizeof eepromData);
+        fillSettingsDefaults(eepromData);
+        eepromData.magic = SETTINGS_MAGIC;
+        board.onEvent = [this](const sim::BoardEvent& e) {
+            if (e.kind == Kind::HostReceived) fromController[e.port] += char(e.value);
+            if (e.kind == Kind::HostReceived || e.kind == Kind::Rts) events.push_back(e);
+        };
+        interrupt_init();
+        ZQ_TimerInit();
+        ZQ_COM_Init0();
+        ZQ_COM_Init1();
+        prevMain = 0;
+    }
+
+    void hostSends(unsigned port, const std::string& bytes) {
+        board.host(port).send(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    void runFrames(size_t frames, unsigned port = 0) {
+        board.runUntil(board.now() + frames * sim::frameTime(board.host(port).baud()));
+    }
+    void deliver(unsigned port, const std::string& bytes) {
+        hostSends(port, bytes);
+        runFrames(bytes.size() + 3, port);
+    }
+    // What the host has received once the last byte handed over has arrived.
+    std::string received(unsigned port) {
+        runFrames(3, port);
+        return fromController[port];
+    }
+    std::vector<int> rtsLevels() const {
+        std::vector<int> levels;
+        for (const auto& e : events)
+            if (e.kind == Kind::Rts) levels.push_back(e.value);
+        return levels;
+    }
+    // RTS must fall only after the host has received the last byte on port 1.
+    bool rtsDropsAfterLastByte() const {
+        int lastByte = -1, lastDrop = -1;
+        for (int i = 0; i < int(events.size()); ++i) {
+            if (events[i].kind == Kind::HostReceived && events[i].port == 1) lastByte = i;
+            if (events[i].kind == Kind::Rts && events[i].value == 0) lastDrop = i;
+        }
+        return lastByte >= 0 && lastDrop > lastByte;
+    }
+};
+
+// ---------------------------------------------------------------- transmission
+
+TEST_F(SerialPortsTest, TransmitOperationsSendTheirTextAndCountCompletedTransmissions) {
+    txString("abc\r");
+    EXPECT_EQ(stringSent, 1);
+    txNotify("x130\r");
+    pout("v%d:%s\r", 7, "ok");
+    perr("%s", "err\r");
+    EXPECT_EQ(stringSent, 4);
+    txChar('>');
+    EXPECT_EQ(stringSent, 4) << "txChar is not a counted transmission";
+    txSavedBuf();
+    EXPECT_EQ(stringSent, 4) << "an empty txBuf sends nothing";
+    std::strcpy(txBuf, "queued\r");
+    txSavedBuf();
+    EXPECT_EQ(stringSent, 5);
+    EXPECT_EQ(txBuf[0], 0);
+    EXPECT_EQ(received(0), "abc\rx130\rv7:ok\rerr\r>queued\r");
+    EXPECT_TRUE(rtsLevels().empty()) << "port 0 has no driver-enable line";
+}
+
+TEST_F(SerialPortsTest, LongTextsAreCut) {
+    const std::string text(200, 'q');
+    txString(text.c_str());
+    EXPECT_EQ(received(0), text.substr(0, 128));
+    fromController[0].clear();
+    pout("%s", text.c_str());
+    EXPECT_EQ(received(0), text.substr(0, 126));
+    fromController[0].clear();
+    perr("%s", text.c_str());
+    EXPECT_EQ(received(0), text.substr(0, 126));
+}
+
+TEST_F(SerialPortsTest, TxBinarySendsRawBytesAndRefusesLongRecords) {
+    const uint8_t record[] = {'X', 0x82, 0x00, 0x0D, 0x13, 0xFF};
+    txBinary(record, sizeof record);
+    EXPECT_EQ(stringSent, 1);
+    EXPECT_EQ(received(0), std::string(reinterpret_cast<const char*>(record), sizeof record));
+
+    fromController[0].clear();
+    uint8_t big[130] = {};
+    txBinary(big, 129);
+    EXPECT_EQ(received(0), std::string(129, '\0'));
+    fromController[0].clear();
+    txBinary(big, 130);
+    EXPECT_EQ(received(0), ":internal error txBinary()\r");
+}
+
+TEST_F(SerialPortsTest, HostXoffHoldsTransmissionUntilXonOrAtMost100ms) {
+    // XON after 20 ms: the text follows it.
+    deliver(0, "\x13");
+    ASSERT_EQ(xoff, 1);
+    sim::Time start = board.now();
+    sim::Time xonAt = start + 20 * sim::NS_PER_MS;
+    board.scheduler().at(xonAt, [this] { hostSends(0, "\x11"); });
+    txString("go\r");
+    EXPECT_GE(board.now(), xonAt);
+    EXPECT_LT(board.now(), start + 100 * sim::NS_PER_MS);
+    EXPECT_EQ(received(0), "go\r");
+
+    // No XON at all: after 100 ms the text goes anyway and the host's XOFF is forgotten.
+    fromController[0].clear();
+    deliver(0, "\x13");
+    start = board.now();
+    txString("late\r");
+    EXPECT_GE(board.now(), start + 100 * sim::NS_PER_MS);
+    EXPECT_EQ(xoff, 0);
+    EXPECT_EQ(received(0), "late\r");
+    start = board.now();
+    txString("now\r");
+    EXPECT_LT(board.now(), start + 10 * sim::NS_PER_MS);
+}
+
+TEST_F(SerialPortsTest, Port1DriverEnableIsUpForEveryTransmissionUntilTheLastBitHasLeft) {
+    makeUart1Main();
+    txString("one\r");
+    EXPECT_EQ(received(1), "one\r");
+    EXPECT_EQ(rtsLevels(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(rtsDropsAfterLastByte());
+
+    const uint8_t record[] = {'R', 5};
+    txBinary(record, 2);
+    txChar('>');
+    EXPECT_EQ(received(1), "one\rR\x05>");
+    EXPECT_EQ(rtsLevels(), (std::vector<int>{1, 0, 1, 0, 1, 0}));
+    EXPECT_TRUE(rtsDropsAfterLastByte());
+    EXPECT_EQ(fromController[0], "");
+    makeUart0Main();
+}
+
+TEST_F(SerialPortsTest, AuxiliaryTextGoesToTheOtherPort) {
+    const char text[] = "to the device\r";
+    aTxString(text);
+    EXPECT_EQ(received(1), text);
+    EXPECT_EQ(fromController[0], "");
+    EXPECT_EQ(rtsLevels(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(rtsDropsAfterLastByte());
+}
+
+// ---------------------------------------------------------------- rates
+
+TEST_F(SerialPortsTest, StartupRatesComeFromTheSettingsWhenTheyAreValid) {
+    struct Case {
+        bool valid;
+        uint8_t baud0, baud1;
+        uint32_t rate0, rate1;
+    } cases[] = {
+        {true, 3, 9, 9600, 460800},
+        {true, 1, 0xFF, 1200, 115200},   // a code outside the table gives the default
+        {false, 3, 3, 115200, 115200},
+    };
+    for (const Case& c : cases) {
+        eepromData.magic = c.valid ? SETTINGS_MAGIC : 0xFFFF;
+        eepromData.baud0 = c.baud0;
+        eepromData.baud1 = c.baud1;
+        ZQ_COM_Init0();
+        ZQ_COM_Init1();
+        EXPECT_EQ(baudrate0, c.rate0);
+        EXPECT_EQ(baudrate1, c.rate1);
+        EXPECT_EQ(board.uart(0).baud(), c.rate0);
+        EXPECT_EQ(board.uart(1).baud(), c.rate1);
+    }
+    EXPECT_EQ(ZQ_COM_BaudRate(1000), 115200u);
+    EXPECT_EQ(ZQ_AUX_BaudRate(230400), 230400u);
+    EXPECT_EQ(board.uart(0).baud(), 115200u);
+    EXPECT_EQ(board.uart(1).baud(), 230400u);
+}
+
+TEST_F(SerialPortsTest, BaudCommandsChangeTheNamedPortBeforeOrAfterTheReply) {
+    struct Case {
+        const char* line;
+        bool port1Main;
+        unsigned result;
+        uint32_t rate0, rate1;
+    } cases[] = {
+        {"baud 9600", false, 1, 9600, 115200},
+        {"baud0 4800", false, 1, 4800, 115200},
+        {"baud1 19200", false, 1, 115200, 19200},
+        {"baud 57600", true, 1, 115200, 57600},
+        {"baud0 1200", true, 1, 1200, 115200},
+        {"baud 1000", false, 0, 115200, 115200},
+        {"baud1 0", false, 0, 115200, 115200},
+        {"baud 4294976896", false, 0, 115200, 115200},   // 9600 + 2^32
+        {"baud x", false, 0, 115200, 115200},
+        {"baud", false, 0, 115200, 115200},
+        {"baudp 9600", false, 3, 9600, 115200},
+        {"baudp1 230400", false, 3, 115200, 230400},
+        {"baudp 38400", true, 3, 115200, 38400},
+        {"baudp0 460800", true, 3, 460800, 115200},
+        {"baudp 1000", false, 0, 115200, 115200},
+        {"baudp", false, 0, 115200, 115200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ZQ_COM_Init0();
+        ZQ_COM_Init1();
+        if (c.port1Main) makeUart1Main();
+        const unsigned mainPort = c.port1Main ? 1 : 0;
+        board.host(0).setBaud(115200);
+        board.host(1).setBaud(115200);
+        fromController[mainPort].clear();
+
+        char line[64];
+        std::strcpy(line, c.line);
+        const bool afterReply = std::strncmp(c.line, "baudp", 5) == 0;
+        unsigned result = afterReply ? CmdBaudAfterReply(line) : CmdBaudNow(line);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(baudrate0, c.rate0);
+        EXPECT_EQ(baudrate1, c.rate1);
+        EXPECT_EQ(board.uart(0).baud(), c.rate0);
+        EXPECT_EQ(board.uart(1).baud(), c.rate1);
+
+        // The reply as the host sees it: "baudp" has sent it itself, at the old rate; for "baud"
+        // the main loop sends it, and it comes at the new rate.
+        if (result == 3) {
+            EXPECT_EQ(received(mainPort), ">\r");
+        } else {
+            EXPECT_EQ(received(mainPort), "");
+            board.host(mainPort).setBaud(mainPort == 0 ? c.rate0 : c.rate1);
+            txString(result == 1 ? ">\r" : "!\r");
+            EXPECT_EQ(received(mainPort), result == 1 ? ">\r" : "!\r");
+        }
+        makeUart0Main();
+    }
+}
+
+// ---------------------------------------------------------------- roles
+
+TEST_F(SerialPortsTest, RoleCommandsMoveTheMainPortAndKeepBufferedBytes) {
+    deliver(0, "ab");
+    EXPECT_EQ(CmdCom1Main(nullptr), 1u);
+    EXPECT_EQ(mainIsUart0, 0);
+    EXPECT_EQ(prevMain, 0);
+    EXPECT_EQ(eepromData.mainPort, 1);
+    txString(">\r");
+    EXPECT_EQ(received(1), ">\r");
+    EXPECT_EQ(fromController[0], "");
+
+    deliver(1, "c\r");
+    deliver(0, "ignored\r");   // now the auxiliary port
+    ASSERT_EQ(isLineAvail(), 1u);
+    char line[129];
+    rxString(line, sizeof line);
+    EXPECT_STREQ(line, "abc\r");
+    char aux[129];
+    EXPECT_EQ(getAuxRx(aux, sizeof aux), 8u);
+    EXPECT_STREQ(aux, "ignored\r");
+
+    EXPECT_EQ(CmdCom0Main(nullptr), 1u);
+    EXPECT_EQ(mainIsUart0, 1);
+    EXPECT_EQ(prevMain, 1);
+    EXPECT_EQ(eepromData.mainPort, 0);
+
+    deliver(0, "xyz");
+    EXPECT_EQ(CmdRxReset(nullptr), 1u);
+    EXPECT_EQ(rxCount, 0u);
+}
+
+TEST_F(SerialPortsTest, PrevConsGoesBackToThePreviousMainPortWithoutReply) {
+    struct Case {
+        bool port1Main;      // the role now
+        uint8_t prevMain;    // where the last change came from
+        uint8_t rs485Addr;
+        uint8_t mainAfter;   // mainIsUart0 afterwards
+    } cases[] = {
+        {true, 0, 0xFF, 1},
+        {false, 1, 0xFF, 0},
+        {false, 1, 0x3A, 0},   // RS-485 mode is not started; port 1 becomes main all the same
+    };
+    for (const Case& c : cases) {
+        if (c.port1Main) makeUart1Main(); else makeUart0Main();
+        prevMain = c.prevMain;
+        eepromData.rs485Addr = c.rs485Addr;
+        EXPECT_EQ(CmdPrevCons(nullptr), 3u);
+        EXPECT_EQ(mainIsUart0, c.mainAfter);
+        EXPECT_EQ(eepromData.mainPort, 0) << "the settings are left alone";
+        EXPECT_FALSE(rs485ModeOn());
+    }
+    makeUart0Main();
+}
+
+TEST_F(SerialPortsTest, ThreeEscapesOnTheAuxiliaryPortMakeItMain) {
+    struct Case {
+        std::string sent;
+        bool switched;
+    } cases[] = {
+        {"\r\r\r", true},
+        {"ab\r\r\r", true},
+        {"\r\rA", false},
+        {"\r\r", false},
+        {"\r\r\r\r", false},   // exactly three when the main loop looks
+        {"\r\rx\r", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.sent));
+        ZQ_COM_Init1();
+        makeUart0Main();
+        deliver(1, c.sent);
+        isLineAvail();
+        EXPECT_EQ(mainIsUart0, c.switched ? 0 : 1);
+    }
+
+    // And back from port 1: this also ends RS-485 mode in RAM.
+    ZQ_COM_Init1();
+    makeUart1Main();
+    eepromData.rs485Mode = MARKER_ON_SERIAL;
+    eepromData.auxEsc = 0x1B;
+    deliver(0, "\x1b\x1b\x1b");
+    isLineAvail();
+    EXPECT_EQ(mainIsUart0, 1);
+    EXPECT_EQ(prevMain, 1);
+    EXPECT_FALSE(rs485ModeOn());
+    EXPECT_EQ(auxEscCnt, 0);
+}
+
+TEST_F(SerialPortsTest, AuxiliaryRingDropsBytesWhenFull) {
+    std::string sent;
+    for (int i = 0; i < 140; ++i) sent += char('0' + i % 64);
+    deliver(1, sent);
+    EXPECT_EQ(aRxCount, 129u);
+    char buffer[128];
+    EXPECT_EQ(getAuxRx(buffer, sizeof buffer), 127u);
+    EXPECT_EQ(std::string(buffer), sent.substr(0, 127));
+    EXPECT_EQ(getAuxRx(buffer, sizeof buffer), 2u);
+    EXPECT_EQ(std::string(buffer), sent.substr(127, 2));
+    EXPECT_EQ(getAuxRx(buffer, sizeof buffer), 0u);
+
+    // Room again: the ring goes on across its end.
+    deliver(1, "wrap");
+    EXPECT_EQ(getAuxRx(buffer, sizeof buffer), 4u);
+    EXPECT_STREQ(buffer, "wrap");
+    EXPECT_EQ(rxCount, 0u) << "nothing of it reached the main ring";
+}
+
+} // namespace
