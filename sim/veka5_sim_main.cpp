@@ -102,12 +102,12 @@ int runScript(sim::BoardLink& link, const Options& o) {
     return runner.run(commands);
 }
 
-int runAttached(sim::BoardLink& link, const sim::AttachmentSpec (&specs)[2], unsigned speed) {
+int runAttached(sim::BoardLink& link, const sim::AttachmentChoice (&choices)[2], unsigned speed) {
     sim::StopSignals signals;
     std::unique_ptr<sim::Attachment> attachments[2];
     try {
         for (unsigned p = 0; p < 2; ++p)
-            attachments[p] = sim::makeAttachment(specs[p], p);
+            attachments[p] = sim::makeAttachment(choices[p], p);
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "veka5-sim: %s\n", e.what());
         return EXIT_FAILED;
@@ -164,22 +164,23 @@ int main(int argc, char** argv) {
         return usageError("--speed: '" + o.speed + "' is not 1, a whole number N up to 999999, or max");
 
     bool scripted = !o.script.empty();
-    sim::AttachmentSpec specs[2];
+    sim::AttachmentChoice choices[2];
     for (unsigned p = 0; p < 2; ++p) {
         std::string option = "--port" + std::to_string(p);
         std::string problem;
         if (o.port[p].empty()) continue;
         if (scripted) return usageError(option + ": a script drives the ports itself; leave out " + option);
-        if (!sim::parseAttachment(o.port[p], specs[p], problem)) return usageError(option + ": " + problem);
+        if (!sim::parseAttachment(o.port[p], choices[p], problem)) return usageError(option + ": " + problem);
     }
     if (scripted && speedGiven) return usageError("--speed: a script always runs as fast as possible");
     if (!scripted) {
         if (o.port[0].empty())
-            specs[0].kind = isatty(0) ? sim::AttachmentSpec::Kind::Console : sim::AttachmentSpec::Kind::Stdio;
-        if (specs[0].usesTerminal() && specs[1].usesTerminal())
+            choices[0].kind =
+                isatty(0) ? sim::AttachmentChoice::Kind::Console : sim::AttachmentChoice::Kind::Stdio;
+        if (choices[0].usesTerminal() && choices[1].usesTerminal())
             return usageError("--port1: port 0 already uses the terminal (console or stdio)");
-        bool attached = specs[0].kind != sim::AttachmentSpec::Kind::None ||
-                        specs[1].kind != sim::AttachmentSpec::Kind::None;
+        bool attached = choices[0].kind != sim::AttachmentChoice::Kind::None ||
+                        choices[1].kind != sim::AttachmentChoice::Kind::None;
         if (!speedGiven) speed = attached ? 1 : 0;
     }
 
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
     sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler});
     link.onEvent = [&log](const sim::Event& e) { log.record(e); };
 
-    int code = scripted ? runScript(link, o) : runAttached(link, specs, speed);
+    int code = scripted ? runScript(link, o) : runAttached(link, choices, speed);
     if (code == EXIT_USAGE) return code; // nothing ran
 
     try {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned NO_PORT = 2;   // the form without a digit: whichever port is main
+constexpr unsigned NO_PORT = 2; // the form without a digit: whichever port is main
 
 // Forms in the order they are tried: port 0, port 1, no digit.
 struct BaudForms {

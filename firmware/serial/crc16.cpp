@@ -11,7 +11,8 @@ using ByteTable = std::array<uint8_t, 256>;
 // The 16-bit table entry for one index, bit by bit.
 constexpr uint16_t tableEntry(unsigned index) {
     uint16_t crc = static_cast<uint16_t>(index);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ POLY_REFLECTED) : crc >> 1;
+    for (int bit = 0; bit < 8; ++bit)
+        crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ POLY_REFLECTED) : crc >> 1;
     return crc;
 }
 

@@ -12,7 +12,7 @@ constexpr uint8_t LF = '\n';
 constexpr uint8_t BACKSPACE = 0x08;
 constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t ROLE_SWITCH_ESCAPES = 3;
-constexpr uint32_t MAX_SLOW_BINARY = 2;   // outstanding bytes a binary command may still have
+constexpr uint32_t MAX_SLOW_BINARY = 2; // outstanding bytes a binary command may still have
 constexpr uint8_t RS485_OFF = 0xFF;
 
 // The interrupt raises the same counters, so every decrement holds it off.
@@ -33,7 +33,8 @@ uint8_t takeByte() {
 
 void putText(char* buffer, size_t capacity, const char* text) {
     size_t i = 0;
-    for (; text[i] && i + 1 < capacity; ++i) buffer[i] = text[i];
+    for (; text[i] && i + 1 < capacity; ++i)
+        buffer[i] = text[i];
     buffer[i] = 0;
 }
 
@@ -49,14 +50,15 @@ void readBinaryCommand(uint8_t header, char* buffer, size_t capacity) {
         rejectLine(buffer, capacity, "*SERR");
         return;
     }
-    for (uint32_t i = 1; i <= length; ++i) buffer[i] = static_cast<char>(takeByte());
+    for (uint32_t i = 1; i <= length; ++i)
+        buffer[i] = static_cast<char>(takeByte());
     lowerCount(rxGotLine);
 }
 
 void exchangeRoles() {
     auxEscCnt = 0;
     if (!mainIsUart0) {
-        eepromData.rs485Mode = RS485_OFF;   // in RAM only: the next start-up brings it back
+        eepromData.rs485Mode = RS485_OFF; // in RAM only: the next start-up brings it back
         makeUart0Main();
     } else {
         makeUart1Main();
@@ -114,13 +116,13 @@ void rxString(char* buffer, size_t capacity) {
         if (rxCount == 0) return;
         c = takeByte();
     }
-    size_t used = 0;   // capacity units taken; a backspace does not give any back
+    size_t used = 0; // capacity units taken; a backspace does not give any back
     size_t length = 0;
     for (;;) {
         if (c == BACKSPACE) {
             if (length > 0) --length;
         } else {
-            if (used + 2 > capacity) break;   // this byte and the final NUL must fit
+            if (used + 2 > capacity) break; // this byte and the final NUL must fit
             ++used;
             buffer[length++] = static_cast<char>(c);
             if (c == CR) {
@@ -151,7 +153,8 @@ int checkEscape() {
 }
 
 uint8_t waitChar() {
-    while (rxCount == 0) hal_idle();
+    while (rxCount == 0)
+        hal_idle();
     uint8_t c = takeByte();
     // Keep the line count true to the ring, so the next pass does not find a counted line
     // without its bytes.
@@ -159,7 +162,9 @@ uint8_t waitChar() {
     return c;
 }
 
-uint8_t peekChar() { return rxCount == 0 ? 0 : *rxTail; }
+uint8_t peekChar() {
+    return rxCount == 0 ? 0 : *rxTail;
+}
 
 size_t getAuxRx(char* buffer, size_t capacity) {
     if (capacity == 0) return 0;

@@ -48,7 +48,7 @@ PortHandler rxHandler[PORTS];
 PortHandler txHandler[PORTS];
 volatile bool rxIrqOn[PORTS];
 volatile bool txIrqOn[PORTS];
-bool portOpen[PORTS];   // configured by its init, so its receive interrupt may run
+bool portOpen[PORTS]; // configured by its init, so its receive interrupt may run
 
 void setRxIrq(unsigned port, bool on) {
     rxIrqOn[port] = on;
@@ -65,8 +65,12 @@ void servicePort(unsigned port) {
     if (txIrqOn[port] && txHandler[port] && hal_uart_tx_ready(port)) txHandler[port](port);
 }
 
-void uart0Isr() { servicePort(0); }
-void uart1Isr() { servicePort(1); }
+void uart0Isr() {
+    servicePort(0);
+}
+void uart1Isr() {
+    servicePort(1);
+}
 
 // ---------------------------------------------------------------- main port receive
 
@@ -134,7 +138,9 @@ void mainRxByte(unsigned port, uint8_t c) {
     }
 }
 
-void mainRxIsr(unsigned port) { mainRxByte(port, hal_uart_read(port)); }
+void mainRxIsr(unsigned port) {
+    mainRxByte(port, hal_uart_read(port));
+}
 
 // ---------------------------------------------------------------- auxiliary port receive
 
@@ -207,22 +213,20 @@ uint32_t supportedOrDefault(uint32_t rate) {
     return ZQ_EEPROM_Rate2eeVal(rate) == 0xFF ? DEFAULT_BAUD : rate;
 }
 
-uint32_t startupRate(uint8_t code) { return ZQ_EEPROMvalid() ? ZQ_EEPROM_eeVal2Rate(code) : DEFAULT_BAUD; }
+uint32_t startupRate(uint8_t code) {
+    return ZQ_EEPROMvalid() ? ZQ_EEPROM_eeVal2Rate(code) : DEFAULT_BAUD;
+}
 
 } // namespace
 
 // ---------------------------------------------------------------- set-up
 
 void ZQ_COM_Init0() {
+    rxReset();
     uint32_t saved = hal_irq_disable();
-    rxHead = rxBuf;
-    rxTail = rxBuf;
-    rxCount = 0;
-    rxGotLine = 0;
     bufferOverflow = 0;
     xoff = 0;
     rxStopped = 0;
-    binaryMode = 0;
     startCmd = 1;
     binaryEnable = 1;
     txBuf[0] = 0;
@@ -233,7 +237,7 @@ void ZQ_COM_Init0() {
     hal_irq_restore(saved);
 
     hal_uart_init(0);
-    rxIrqOn[0] = false;   // hal_uart_init leaves both interrupts off
+    rxIrqOn[0] = false; // hal_uart_init leaves both interrupts off
     txIrqOn[0] = false;
     ZQ_COM_BaudRate(startupRate(eepromData.baud0));
     portOpen[0] = true;
@@ -243,17 +247,15 @@ void ZQ_COM_Init0() {
 }
 
 void ZQ_COM_Init1() {
+    auxRxReset();
     uint32_t saved = hal_irq_disable();
-    aRxHead = aRxBuf;
-    aRxTail = aRxBuf;
-    aRxCount = 0;
     aTxPtr = nullptr;
     aTxBusy = 0;
     auxEscCnt = 0;
     hal_irq_restore(saved);
 
     hal_uart_init(1);
-    rxIrqOn[1] = false;   // hal_uart_init leaves both interrupts off
+    rxIrqOn[1] = false; // hal_uart_init leaves both interrupts off
     txIrqOn[1] = false;
     hal_uart_set_rts(1, false);
     ZQ_AUX_BaudRate(startupRate(eepromData.baud1));
@@ -275,8 +277,12 @@ uint32_t ZQ_AUX_BaudRate(uint32_t rate) {
     return baudrate1;
 }
 
-void makeUart0Main() { changeRole(true); }
-void makeUart1Main() { changeRole(false); }
+void makeUart0Main() {
+    changeRole(true);
+}
+void makeUart1Main() {
+    changeRole(false);
+}
 
 // ---------------------------------------------------------------- transmit engine
 
@@ -286,29 +292,34 @@ void raiseRtsFor(unsigned port) {
 
 void dropRtsWhenEmpty(unsigned port) {
     if (port != 1) return;
-    while (!hal_uart_tx_empty(1)) hal_idle();
+    while (!hal_uart_tx_empty(1))
+        hal_idle();
     hal_uart_set_rts(1, false);
 }
 
 void mainTxSend() {
     unsigned port = mainUart();
     txBuf[TX_BUF_SIZE - 1] = 0;
-    while (!hal_uart_tx_empty(port)) hal_idle();
+    while (!hal_uart_tx_empty(port))
+        hal_idle();
     uint32_t saved = hal_irq_disable();
     txBusy = 1;
     txPtr = txBuf;
     setTxIrq(port, true);
     hal_irq_restore(saved);
-    while (txBusy) hal_idle();
+    while (txBusy)
+        hal_idle();
 }
 
 void auxTxSend(const char* text) {
     unsigned port = auxUart();
-    while (!hal_uart_tx_empty(port)) hal_idle();
+    while (!hal_uart_tx_empty(port))
+        hal_idle();
     uint32_t saved = hal_irq_disable();
     aTxBusy = 1;
     aTxPtr = text;
     setTxIrq(port, true);
     hal_irq_restore(saved);
-    while (aTxBusy) hal_idle();
+    while (aTxBusy)
+        hal_idle();
 }

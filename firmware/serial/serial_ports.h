@@ -8,15 +8,15 @@
 #include <cstdint>
 
 constexpr uint32_t RX_BUF_SIZE = 512;
-constexpr uint32_t TX_BUF_SIZE = 129;       // byte 128 stays 0: at most 128 characters per call
+constexpr uint32_t TX_BUF_SIZE = 129; // byte 128 stays 0: at most 128 characters per call
 constexpr uint32_t AUX_RX_BUF_SIZE = 129;
-constexpr uint32_t RX_STOP_LEVEL = 384;     // above this the host is told to stop
-constexpr uint32_t RX_RESUME_LEVEL = 128;   // at or below this (and a line present) it may go on
+constexpr uint32_t RX_STOP_LEVEL = 384;   // above this the host is told to stop
+constexpr uint32_t RX_RESUME_LEVEL = 128; // at or below this (and a line present) it may go on
 constexpr uint32_t DEFAULT_BAUD = 115200;
 
 constexpr uint8_t XON = 0x11;
 constexpr uint8_t XOFF = 0x13;
-constexpr uint8_t BINARY_HEADER_BASE = 0x80;   // a header byte is this plus the payload length
+constexpr uint8_t BINARY_HEADER_BASE = 0x80; // a header byte is this plus the payload length
 
 // ---------------------------------------------------------------- main-port receive ring
 
@@ -26,9 +26,9 @@ extern volatile uint8_t* volatile rxTail;
 extern volatile uint32_t rxCount;
 extern volatile uint32_t rxGotLine;
 extern volatile uint8_t bufferOverflow;
-extern volatile uint8_t xoff;        // the host holds us with XOFF
-extern volatile uint8_t rxStopped;   // we hold the host with XOFF
-extern volatile uint8_t binaryMode;  // payload bytes of a binary command still to come
+extern volatile uint8_t xoff;       // the host holds us with XOFF
+extern volatile uint8_t rxStopped;  // we hold the host with XOFF
+extern volatile uint8_t binaryMode; // payload bytes of a binary command still to come
 extern volatile uint8_t startCmd;
 extern volatile uint8_t binaryEnable;
 
@@ -56,13 +56,17 @@ extern volatile uint8_t prevMain;
 extern uint32_t baudrate0;
 extern uint32_t baudrate1;
 
-inline unsigned mainUart() { return mainIsUart0 ? 0u : 1u; }
-inline unsigned auxUart() { return mainIsUart0 ? 1u : 0u; }
+inline unsigned mainUart() {
+    return mainIsUart0 ? 0u : 1u;
+}
+inline unsigned auxUart() {
+    return mainIsUart0 ? 1u : 0u;
+}
 
 void ZQ_COM_Init0();
 void ZQ_COM_Init1();
-uint32_t ZQ_COM_BaudRate(uint32_t rate);   // port 0; returns the rate programmed
-uint32_t ZQ_AUX_BaudRate(uint32_t rate);   // port 1; returns the rate programmed
+uint32_t ZQ_COM_BaudRate(uint32_t rate); // port 0; returns the rate programmed
+uint32_t ZQ_AUX_BaudRate(uint32_t rate); // port 1; returns the rate programmed
 void makeUart0Main();
 void makeUart1Main();
 

@@ -12,20 +12,22 @@ constexpr unsigned XON_WAIT_STEPS = 20;
 constexpr unsigned XON_WAIT_STEP_MS = 5;
 constexpr unsigned FORMAT_BUF_SIZE = 128;
 constexpr unsigned FORMAT_MAX_CHARS = 126;
-constexpr uint32_t BINARY_MAX = 130;   // a binary record is shorter than this
+constexpr uint32_t BINARY_MAX = 130; // a binary record is shorter than this
 
 char poutBuf[FORMAT_BUF_SIZE];
 char perrBuf[FORMAT_BUF_SIZE];
 
 // A host that holds us with XOFF gets 100 ms to let go; then it gets the text anyway.
 void waitForHostXon() {
-    for (unsigned step = 0; step < XON_WAIT_STEPS && xoff; ++step) ZQ_Delay(XON_WAIT_STEP_MS);
+    for (unsigned step = 0; step < XON_WAIT_STEPS && xoff; ++step)
+        ZQ_Delay(XON_WAIT_STEP_MS);
     xoff = 0;
 }
 
 void loadTxBuf(const char* text) {
     uint32_t i = 0;
-    for (; i < TX_BUF_SIZE && text[i]; ++i) txBuf[i] = text[i];
+    for (; i < TX_BUF_SIZE && text[i]; ++i)
+        txBuf[i] = text[i];
     if (i < TX_BUF_SIZE) txBuf[i] = 0;
     txBuf[TX_BUF_SIZE - 1] = 0;
 }
@@ -76,7 +78,7 @@ void txChar(uint8_t c) {
 }
 
 void txSavedBuf() {
-    if (txBuf[0] == 0) return;   // nothing queued: nothing was sent for the line
+    if (txBuf[0] == 0) return; // nothing queued: nothing was sent for the line
     raiseRtsFor(mainUart());
     mainTxSend();
     txBuf[0] = 0;
@@ -84,7 +86,8 @@ void txSavedBuf() {
 }
 
 void txWait() {
-    while (!hal_uart_tx_empty(mainUart())) hal_idle();
+    while (!hal_uart_tx_empty(mainUart()))
+        hal_idle();
 }
 
 void aTxString(const char* text) {
@@ -102,10 +105,12 @@ void txBinary(const uint8_t* bytes, uint32_t count) {
     raiseRtsFor(port);
     // Busy keeps the receive interrupt from slipping an XOFF into the record.
     txBusy = 1;
-    while (!hal_uart_tx_empty(port)) hal_idle();
+    while (!hal_uart_tx_empty(port))
+        hal_idle();
     for (uint32_t i = 0; i < count; ++i) {
         hal_uart_write(port, bytes[i]);
-        while (!hal_uart_tx_empty(port)) hal_idle();
+        while (!hal_uart_tx_empty(port))
+            hal_idle();
     }
     dropRtsWhenEmpty(port);
     txBusy = 0;

@@ -10,13 +10,13 @@
 
 namespace sim {
 
-bool parseAttachment(std::string_view where, AttachmentSpec& spec, std::string& problem) {
-    using Kind = AttachmentSpec::Kind;
-    spec = AttachmentSpec{};
+bool parseAttachment(std::string_view where, AttachmentChoice& choice, std::string& problem) {
+    using Kind = AttachmentChoice::Kind;
+    choice = AttachmentChoice{};
     if (where == "none") return true;
-    if (where == "console") return spec.kind = Kind::Console, true;
-    if (where == "stdio") return spec.kind = Kind::Stdio, true;
-    if (where == "pty") return spec.kind = Kind::Pty, true;
+    if (where == "console") return choice.kind = Kind::Console, true;
+    if (where == "stdio") return choice.kind = Kind::Stdio, true;
+    if (where == "pty") return choice.kind = Kind::Pty, true;
     if (where.substr(0, 4) == "tcp:") {
         std::string_view digits = where.substr(4);
         unsigned long port = 0;
@@ -31,22 +31,22 @@ bool parseAttachment(std::string_view where, AttachmentSpec& spec, std::string& 
             problem = "'" + std::string(digits) + "' is not a TCP port (0 to 65535)";
             return false;
         }
-        spec.kind = Kind::Tcp;
-        spec.tcpPort = static_cast<uint16_t>(port);
+        choice.kind = Kind::Tcp;
+        choice.tcpPort = static_cast<uint16_t>(port);
         return true;
     }
     problem = "'" + std::string(where) + "' is not console, stdio, pty, tcp:PORT or none";
     return false;
 }
 
-std::unique_ptr<Attachment> makeAttachment(const AttachmentSpec& spec, unsigned port) {
-    using Kind = AttachmentSpec::Kind;
-    switch (spec.kind) {
+std::unique_ptr<Attachment> makeAttachment(const AttachmentChoice& choice, unsigned port) {
+    using Kind = AttachmentChoice::Kind;
+    switch (choice.kind) {
     case Kind::None: return nullptr;
     case Kind::Console: return std::make_unique<ConsoleAttachment>();
     case Kind::Stdio: return std::make_unique<StdioAttachment>();
     case Kind::Pty: return std::make_unique<PtyAttachment>(port);
-    case Kind::Tcp: return std::make_unique<TcpAttachment>(port, spec.tcpPort);
+    case Kind::Tcp: return std::make_unique<TcpAttachment>(port, choice.tcpPort);
     }
     return nullptr;
 }

@@ -26,7 +26,7 @@ class Attachment {
     virtual bool inputEnded() const { return false; }    // no more input will come
 };
 
-struct AttachmentSpec {
+struct AttachmentChoice {
     enum class Kind { None, Console, Stdio, Pty, Tcp };
     Kind kind = Kind::None;
     uint16_t tcpPort = 0; // 0: any free port
@@ -34,11 +34,11 @@ struct AttachmentSpec {
 };
 
 // "console", "stdio", "pty", "tcp:PORT" or "none"; false with `problem` set otherwise.
-bool parseAttachment(std::string_view where, AttachmentSpec& spec, std::string& problem);
+bool parseAttachment(std::string_view where, AttachmentChoice& choice, std::string& problem);
 
 // The attachment for serial port `port`; nullptr for none. Throws std::runtime_error with a
 // message for the user when it cannot be set up.
-std::unique_ptr<Attachment> makeAttachment(const AttachmentSpec& spec, unsigned port);
+std::unique_ptr<Attachment> makeAttachment(const AttachmentChoice& choice, unsigned port);
 
 // Writes all of it to a blocking descriptor; false when the other end has gone.
 bool writeFully(int fd, const uint8_t* bytes, size_t count);

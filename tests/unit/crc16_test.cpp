@@ -17,7 +17,8 @@ uint16_t bitwiseCrc(const std::vector<uint8_t>& data) {
     uint16_t crc = 0xFFFF;
     for (uint8_t byte : data) {
         crc ^= byte;
-        for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
     }
     return crc;
 }
@@ -26,7 +27,7 @@ TEST(Crc16, KnownValues) {
     EXPECT_EQ(crcOf("123456789"), 0x4B37);
     EXPECT_EQ(crcOf("z\r"), 0x15E3);
     EXPECT_EQ(CalcCRC(nullptr, 0), 0xFFFF);
-    const uint8_t modbusRequest[] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A};   // read 10 registers
+    const uint8_t modbusRequest[] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}; // read 10 registers
     EXPECT_EQ(CalcCRC(modbusRequest, sizeof modbusRequest), 0xCDC5);
 }
 

@@ -18,12 +18,12 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr size_t LINE_CAPACITY = 129;   // the main loop's line buffer
+constexpr size_t LINE_CAPACITY = 129; // the main loop's line buffer
 
 class LineInputTest : public ::testing::Test {
-protected:
+  protected:
     sim::Board board{{0, irq_handler}};
-    std::string fromController[2];   // what each host has received
+    std::string fromController[2]; // what each host has received
 
     void SetUp() override {
         std::memset(&eepromData, 0xFF, sizeof eepromData);
@@ -62,7 +62,8 @@ protected:
     // The main loop's use: every line it is told is ready.
     std::vector<std::string> readyLines() {
         std::vector<std::string> lines;
-        while (isLineAvail() == 1) lines.push_back(readLine());
+        while (isLineAvail() == 1)
+            lines.push_back(readLine());
         return lines;
     }
 
@@ -95,12 +96,12 @@ TEST_F(LineInputTest, AssemblesLinesLikeTheMainLoopExpects) {
         {"128 characters do not; the ring behind is discarded", long127 + "a\rz\r", {"*SERR"}},
         {"backspace frees a character", long127 + "\b\r", {long127.substr(1) + "\r"}},
         {"but gives no capacity back", long127 + "\bb\r", {"*SERR"}},
-        {"host XON and XOFF are never stored", "a\x11" "b\x13" "c\r", {"abc\r"}},
+        {"host XON and XOFF are never stored", "g\x11h\x13i\r", {"ghi\r"}},
         {"binary command at the start of a command", "\x82M\x05", {"\x82M\x05"}},
         {"binary command after a line", "z\r\x82M\x05", {"z\r", "\x82M\x05"}},
         {"header byte inside text is text", "ab\x82M\x05\r", {"ab\x82M\x05\r"}},
         {"0x80 is never a header", "\x80z\r", {"\x80z\r"}},
-        {"XON inside a payload is flow control", "\x83" "A\x11" "BC", {"\x83" "ABC"}},
+        {"XON inside a payload is flow control", "\x83Q\x11RS", {"\x83QRS"}},
         {"binary commands switched off", "\x82M\x05\r", {"\x82M\x05\r"}, true},
     };
     for (const Case& c : cases) {
@@ -115,9 +116,9 @@ TEST_F(LineInputTest, AssemblesLinesLikeTheMainLoopExpects) {
 TEST_F(LineInputTest, ALoneLineFeedWaitsAndACountWithoutBytesIsAnInternalError) {
     deliver("abc\r\n");
     ASSERT_EQ(readyLines(), std::vector<std::string>{"abc\r"});
-    EXPECT_EQ(rxCount, 1u);   // the LF, waiting for the next line
+    EXPECT_EQ(rxCount, 1u); // the LF, waiting for the next line
 
-    rxGotLine = 1;            // a count that the ring does not back
+    rxGotLine = 1; // a count that the ring does not back
     EXPECT_EQ(readLine(), "");
     EXPECT_EQ(rxGotLine, 1u) << "the skipped LF alone does not consume the line";
     EXPECT_EQ(readLine(), "*IERR");
@@ -126,7 +127,7 @@ TEST_F(LineInputTest, ALoneLineFeedWaitsAndACountWithoutBytesIsAnInternalError) 
 }
 
 TEST_F(LineInputTest, OverflowDropsTheByteAndEmptiesTheRing) {
-    board.host(0).setFlow(false);   // a host that ignores our XOFF
+    board.host(0).setFlow(false); // a host that ignores our XOFF
     deliver(std::string(513, 'a'));
     EXPECT_EQ(rxCount, 512u);
     EXPECT_EQ(bufferOverflow, 1);
@@ -149,7 +150,8 @@ TEST_F(LineInputTest, OverflowDropsTheByteAndEmptiesTheRing) {
 
 TEST_F(LineInputTest, FlowControlStopsAbove384AndResumesWithALineAndAt128) {
     std::string sent;
-    for (char c = 'a'; c < 'a' + 10; ++c) sent += std::string(50, c) + "\r";   // 510 bytes
+    for (char c = 'a'; c < 'a' + 10; ++c)
+        sent += std::string(50, c) + "\r"; // 510 bytes
     board.host(0).send(reinterpret_cast<const uint8_t*>(sent.data()), sent.size());
     runFrames(600);
     EXPECT_EQ(fromController[0], "\x13");
@@ -177,7 +179,8 @@ TEST_F(LineInputTest, FlowControlStopsAbove384AndResumesWithALineAndAt128) {
     runFrames(2);
     EXPECT_EQ(fromController[0], "\x13\x11") << "one XOFF, one XON";
     ASSERT_EQ(lines.size(), 10u);
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], sent.substr(51 * i, 51));
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], sent.substr(51 * i, 51));
 }
 
 TEST_F(LineInputTest, FlowControlThresholds) {
@@ -185,7 +188,7 @@ TEST_F(LineInputTest, FlowControlThresholds) {
     struct Stop {
         size_t bytes;
         bool xoffSent;
-    } stops[] = {{385, false}, {386, true}};   // XOFF from the byte that arrives at 385 buffered
+    } stops[] = {{385, false}, {386, true}}; // XOFF from the byte that arrives at 385 buffered
     for (const Stop& c : stops) {
         SCOPED_TRACE(c.bytes);
         ZQ_COM_Init0();
@@ -197,7 +200,7 @@ TEST_F(LineInputTest, FlowControlThresholds) {
     }
 
     struct Resume {
-        size_t buffered;   // with one complete line at its start
+        size_t buffered; // with one complete line at its start
         bool xonSent;
     } resumes[] = {{128, true}, {129, false}};
     for (const Resume& c : resumes) {
@@ -217,11 +220,11 @@ TEST_F(LineInputTest, BinaryCommandWithMoreThanTwoBytesOutstandingIsThrownAway) 
     struct Case {
         std::string sent;
         unsigned result;
-        uint32_t left;   // bytes buffered afterwards
+        uint32_t left; // bytes buffered afterwards
     } cases[] = {
-        {"\x85" "ab", 3, 0},      // 3 outstanding
-        {"\x85" "abc", 0, 4},     // 2 outstanding: it may still arrive
-        {"\x85" "abcd", 0, 5},    // 1 outstanding
+        {"\x85pq", 3, 0},   // 3 outstanding
+        {"\x85pqr", 0, 4},  // 2 outstanding: it may still arrive
+        {"\x85pqrs", 0, 5}, // 1 outstanding
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent.size());
@@ -231,23 +234,18 @@ TEST_F(LineInputTest, BinaryCommandWithMoreThanTwoBytesOutstandingIsThrownAway) 
         EXPECT_EQ(rxCount, c.left);
         EXPECT_EQ(binaryMode, c.result == 3 ? 0u : 6 - c.left);
     }
-    deliver("d");   // completes the last case
-    EXPECT_EQ(readyLines(), std::vector<std::string>{"\x85" "abcdd"});
+    deliver("d"); // completes the last case
+    EXPECT_EQ(readyLines(), std::vector<std::string>{"\x85pqrsd"});
 }
 
 TEST_F(LineInputTest, CheckEscapeFindsEscCrAnywhereWithoutConsuming) {
     struct Case {
         std::string sent;
         int found;
-        uint32_t at = 0;   // ring offset the bytes start at
+        uint32_t at = 0; // ring offset the bytes start at
     } cases[] = {
-        {"abc\r", 0},
-        {"ab\x1b\r", 1},
-        {"x\rzz\x1b\rq", 1},
-        {"\x1bx\r", 0},
-        {"\r\x1b", 0},
-        {"\x1b", 0},
-        {"\x1b\r", 1, 511},   // the pair straddles the ring's end
+        {"abc\r", 0},  {"ab\x1b\r", 1}, {"x\rzz\x1b\rq", 1}, {"\x1bx\r", 0},
+        {"\r\x1b", 0}, {"\x1b", 0},     {"\x1b\r", 1, 511}, // the pair straddles the ring's end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
@@ -261,7 +259,8 @@ TEST_F(LineInputTest, CheckEscapeFindsEscCrAnywhereWithoutConsuming) {
 }
 
 TEST_F(LineInputTest, WaitCharWaitsForAByteAndTakesCarriageReturnsAsWell) {
-    board.scheduler().after(5 * sim::NS_PER_MS, [this] { board.host(0).send(reinterpret_cast<const uint8_t*>("a\r"), 2); });
+    board.scheduler().after(5 * sim::NS_PER_MS,
+                            [this] { board.host(0).send(reinterpret_cast<const uint8_t*>("a\r"), 2); });
     EXPECT_EQ(peekChar(), 0);
     EXPECT_EQ(waitChar(), 'a');
     EXPECT_GT(board.now(), 5 * sim::NS_PER_MS);
@@ -276,7 +275,7 @@ TEST_F(LineInputTest, WaitCharWaitsForAByteAndTakesCarriageReturnsAsWell) {
 // read as flow control. The CR sits at the ring's last position, so finding it takes the
 // wrap-around.
 TEST_F(LineInputTest, Port0StoresNulRightAfterAnUncountedCarriageReturn) {
-    const std::string sent = "\x84\r" "\x13" "YZW";   // header at 510, CR at 511
+    const std::string sent = "\x84\r\x13YZW"; // header at 510, CR at 511
     advanceRingTo(510);
     deliver(sent);
     EXPECT_EQ(xoff, 0);
@@ -284,7 +283,7 @@ TEST_F(LineInputTest, Port0StoresNulRightAfterAnUncountedCarriageReturn) {
     EXPECT_EQ(rxCount, 1u) << "W follows the completed command";
 
     makeUart1Main();
-    advanceRingTo(510);   // now through port 1
+    advanceRingTo(510); // now through port 1
     deliver(sent, 1);
     EXPECT_EQ(xoff, 1) << "port 1 reads the XOFF as flow control";
     EXPECT_EQ(readyLines(), std::vector<std::string>{"\x84\rYZW"});

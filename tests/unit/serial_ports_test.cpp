@@ -22,7 +22,7 @@ using Kind = sim::BoardEvent::Kind;
 using namespace std::string_literals;
 
 class SerialPortsTest : public ::testing::Test {
-protected:
+  protected:
     sim::Board board{{0, irq_handler}};
     std::string fromController[2];
     std::vector<sim::BoardEvent> events;
@@ -182,7 +182,7 @@ TEST_F(SerialPortsTest, StartupRatesComeFromTheSettingsWhenTheyAreValid) {
         uint32_t rate0, rate1;
     } cases[] = {
         {true, 3, 9, 9600, 460800},
-        {true, 1, 0xFF, 1200, 115200},   // a code outside the table gives the default
+        {true, 1, 0xFF, 1200, 115200}, // a code outside the table gives the default
         {false, 3, 3, 115200, 115200},
     };
     for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST_F(SerialPortsTest, BaudCommandsChangeTheNamedPortBeforeOrAfterTheReply) {
         {"baud0 1200", true, 1, 1200, 115200},
         {"baud 1000", false, 0, 115200, 115200},
         {"baud1 0", false, 0, 115200, 115200},
-        {"baud 4294976896", false, 0, 115200, 115200},   // 9600 + 2^32
+        {"baud 4294976896", false, 0, 115200, 115200}, // 9600 + 2^32
         {"baud x", false, 0, 115200, 115200},
         {"baud", false, 0, 115200, 115200},
         {"baudp 9600", false, 3, 9600, 115200},
@@ -273,7 +273,7 @@ TEST_F(SerialPortsTest, RoleCommandsMoveTheMainPortAndKeepBufferedBytes) {
     EXPECT_EQ(fromController[0], "");
 
     deliver(1, "c\r");
-    deliver(0, "ignored\r");   // now the auxiliary port
+    deliver(0, "ignored\r"); // now the auxiliary port
     ASSERT_EQ(isLineAvail(), 1u);
     char line[129];
     rxString(line, sizeof line);
@@ -294,17 +294,20 @@ TEST_F(SerialPortsTest, RoleCommandsMoveTheMainPortAndKeepBufferedBytes) {
 
 TEST_F(SerialPortsTest, PrevConsGoesBackToThePreviousMainPortWithoutReply) {
     struct Case {
-        bool port1Main;      // the role now
-        uint8_t prevMain;    // where the last change came from
+        bool port1Main;   // the role now
+        uint8_t prevMain; // where the last change came from
         uint8_t rs485Addr;
-        uint8_t mainAfter;   // mainIsUart0 afterwards
+        uint8_t mainAfter; // mainIsUart0 afterwards
     } cases[] = {
         {true, 0, 0xFF, 1},
         {false, 1, 0xFF, 0},
-        {false, 1, 0x3A, 0},   // RS-485 mode is not started; port 1 becomes main all the same
+        {false, 1, 0x3A, 0}, // RS-485 mode is not started; port 1 becomes main all the same
     };
     for (const Case& c : cases) {
-        if (c.port1Main) makeUart1Main(); else makeUart0Main();
+        if (c.port1Main)
+            makeUart1Main();
+        else
+            makeUart0Main();
         prevMain = c.prevMain;
         eepromData.rs485Addr = c.rs485Addr;
         EXPECT_EQ(CmdPrevCons(nullptr), 3u);
@@ -320,11 +323,8 @@ TEST_F(SerialPortsTest, ThreeEscapesOnTheAuxiliaryPortMakeItMain) {
         std::string sent;
         bool switched;
     } cases[] = {
-        {"\r\r\r", true},
-        {"ab\r\r\r", true},
-        {"\r\rA", false},
-        {"\r\r", false},
-        {"\r\r\r\r", false},   // exactly three when the main loop looks
+        {"\r\r\r", true},   {"ab\r\r\r", true},  {"\r\rA", false},
+        {"\r\r", false},    {"\r\r\r\r", false}, // exactly three when the main loop looks
         {"\r\rx\r", false},
     };
     for (const Case& c : cases) {
@@ -351,7 +351,8 @@ TEST_F(SerialPortsTest, ThreeEscapesOnTheAuxiliaryPortMakeItMain) {
 
 TEST_F(SerialPortsTest, AuxiliaryRingDropsBytesWhenFull) {
     std::string sent;
-    for (int i = 0; i < 140; ++i) sent += char('0' + i % 64);
+    for (int i = 0; i < 140; ++i)
+        sent += char('0' + i % 64);
     deliver(1, sent);
     EXPECT_EQ(aRxCount, 129u);
     char buffer[128];
