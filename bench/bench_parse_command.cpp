@@ -7,17 +7,26 @@
 
 namespace {
 
-// Starts with no keyword of the table and has blanks and digits, so every scan test is tried.
-constexpr char WORST_LINE[] = "qq 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15";
+// Lines that no row accepts. The interpreter indexes rows by their first character, so the
+// costly ones open like a keyword and almost convert a scan format.
+constexpr const char* UNRECOGNISED[] = {
+    "qq 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",                      // no row opens with q
+    "slc 1 2 3 4 5 6 7 8 9 10 11 12 13 -1234567890",               // one field short of "slc"
+    "*eew 0xg",                                                    // handed to sscanf itself
+    "*zz 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21",   // every "*" row is tried
+};
 
-void BM_ParseCommandWorstCase(benchmark::State& state) {
+void BM_ParseCommandUnrecognised(benchmark::State& state) {
+    const char* text = UNRECOGNISED[state.range(0)];
+    size_t size = std::strlen(text) + 1;
     char line[129];
     for (auto _ : state) {
-        std::memcpy(line, WORST_LINE, sizeof WORST_LINE);
+        std::memcpy(line, text, size);
         benchmark::DoNotOptimize(parse_command(line));
     }
+    state.SetLabel(text);
 }
-BENCHMARK(BM_ParseCommandWorstCase);
+BENCHMARK(BM_ParseCommandUnrecognised)->DenseRange(0, 3);
 
 void BM_Memcpy128(benchmark::State& state) {
     char from[128];

@@ -14,8 +14,27 @@ void ConsoleAttachment::service(std::string& in) {
             quit_ = true;
             return;
         }
+        // Terminals send DEL for the Backspace key; the controller edits lines on BS.
+        if (buffer[i] == 0x7F) buffer[i] = 0x08;
         in += static_cast<char>(buffer[i]);
     }
+    echo(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// The controller never echoes; like a terminal program with local echo on, the console shows
+// what the user types so that nobody has to type blind.
+void ConsoleAttachment::echo(const uint8_t* bytes, size_t count) {
+    std::string screen;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t c = bytes[i];
+        if (c == '\r')
+            screen += "\r\n";
+        else if (c == 0x08)
+            screen += "\b \b";
+        else if (c >= 0x20 && c < 0x7F)
+            screen += static_cast<char>(c);
+    }
+    if (!screen.empty()) writeFully(1, reinterpret_cast<const uint8_t*>(screen.data()), screen.size());
 }
 
 void ConsoleAttachment::write(const uint8_t* bytes, size_t count) {

@@ -19,6 +19,7 @@ class ConsoleAttachment : public Attachment {
     bool quitRequested() const override { return quit_; }
 
   private:
+    void echo(const uint8_t* bytes, size_t count);
     RawTerminal raw_;
     bool quit_ = false;
 };

@@ -19,7 +19,6 @@
 namespace {
 
 using Kind = sim::BoardEvent::Kind;
-using namespace std::string_literals;
 
 class SerialPortsTest : public ::testing::Test {
   protected:
