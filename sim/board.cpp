@@ -8,7 +8,20 @@ namespace sim {
 
 namespace {
 Board* g_current = nullptr;
+
+// A board built without storage (in-process tests) gets blank memory of its own.
+BoardStorage withBlankStorage(BoardStorage storage, bool& owned) {
+    std::string error;
+    owned = !storage.eeprom || !storage.flash;
+    if (owned) {
+        if (!openBoardStorage(StorageOptions{}, storage, error)) {
+            std::fprintf(stderr, "veka5: %s\n", error.c_str());
+            std::abort();
+        }
+    }
+    return storage;
 }
+} // namespace
 
 Board& currentBoard() {
     if (!g_current) {
@@ -20,6 +33,7 @@ Board& currentBoard() {
 
 Board::Board(Options options)
     : scheduler_(options.start), timer_(scheduler_, intc_, HAL_IRQ_TIMER), lcd_(scheduler_),
+      storage_(withBlankStorage(options.storage, ownsStorage_)), eeprom_(scheduler_, storage_), flash_(scheduler_, storage_),
       irqEntry_(std::move(options.irqEntry)) {
     const unsigned sources[PORTS] = {HAL_IRQ_UART0, HAL_IRQ_UART1};
     for (unsigned p = 0; p < PORTS; ++p) {
@@ -31,6 +45,7 @@ Board::Board(Options options)
         hosts_[p]->onReceived = [this, p](uint8_t b) { emit(BoardEvent::Kind::HostReceived, uint8_t(p), b); };
     }
     gpio_.onChange = [this](HalPin pin, bool high) {
+        if (pin == HalPin::FlashSelect) flash_.chipSelect(high);
         emit(BoardEvent::Kind::Pin, static_cast<uint8_t>(pin), high);
     };
     g_current = this;
@@ -38,6 +53,7 @@ Board::Board(Options options)
 
 Board::~Board() {
     if (g_current == this) g_current = nullptr;
+    if (ownsStorage_) closeBoardStorage(storage_);
     for (unsigned p = 0; p < PORTS; ++p) {
         delete hosts_[p];
         delete uarts_[p];
@@ -83,6 +99,11 @@ void Board::deliverInterrupts() {
         irqEntry_();
         inHandler_ = false;
     }
+}
+
+void Board::busy(Time duration) {
+    advanceTo(now() + duration);
+    deliverInterrupts();
 }
 
 void Board::halCall() {

@@ -13,12 +13,15 @@
 
 #include "devices/gpio.h"
 #include "devices/host_port.h"
+#include "devices/i2c_eeprom.h"
 #include "devices/interrupt_controller.h"
 #include "devices/lcd.h"
 #include "devices/register_area.h"
+#include "devices/spi_flash.h"
 #include "devices/tick_timer.h"
 #include "devices/uart.h"
 #include "scheduler.h"
+#include "storage.h"
 
 namespace sim {
 
@@ -56,6 +59,7 @@ public:
     struct Options {
         Time start = 0;
         std::function<void()> irqEntry;   // the firmware's interrupt entry
+        BoardStorage storage;             // EEPROM and Data Flash contents (blank when not given)
     };
 
     explicit Board(Options options);
@@ -75,10 +79,13 @@ public:
     RegisterArea& registers() { return registers_; }
     Backlight& backlight() { return backlight_; }
     Beeper& beeper() { return beeper_; }
+    I2cEeprom& eeprom() { return eeprom_; }
+    SpiFlash& flash() { return flash_; }
 
     // --- the processor, as the HAL sees it
     void halCall();             // the cost of one HAL operation, then pending interrupts
     void idle();                // on to the next event, then pending interrupts
+    void busy(Time duration);   // a HAL operation that keeps the processor for a while
     uint32_t irqDisable();
     void irqRestore(uint32_t previous);
     void irqEnable();
@@ -117,6 +124,10 @@ private:
     RegisterArea registers_;
     Backlight backlight_;
     Beeper beeper_;
+    bool ownsStorage_ = false;
+    BoardStorage storage_;
+    I2cEeprom eeprom_;
+    SpiFlash flash_;
     std::function<void()> irqEntry_;
     bool irqEnabled_ = false;   // the processor starts with interrupts masked
     bool inHandler_ = false;

@@ -46,7 +46,8 @@ BoardLink::~BoardLink() {
     pid_ = -1;
 }
 
-void BoardLink::start(const PowerOnState& state) {
+void BoardLink::start(PowerOnState state) {
+    state.storage = storage_;
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         throw BoardCrashed(std::string("cannot create the board's channel: ") + std::strerror(errno));

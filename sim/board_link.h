@@ -50,6 +50,9 @@ class BoardLink {
         powerOn();
     }
     bool on() const { return pid_ > 0; }
+    // What the board keeps while it is off; set before the first power-on. Without it every
+    // power-on starts from blank storage.
+    void setStorage(const BoardStorage& storage) { storage_ = storage; }
     Time now() const { return now_; }
     pid_t pid() const { return pid_; }
 
@@ -77,7 +80,7 @@ class BoardLink {
     void setInterruptFlag(const volatile std::sig_atomic_t* flag) { interrupt_ = flag; }
 
   private:
-    void start(const PowerOnState& state);
+    void start(PowerOnState state);
     void request(MessageType type, const Encoder& payload, Message& answer);
     void expectDone(MessageType type, const Encoder& payload);
     void takeReport(const RunReport& r);
@@ -89,6 +92,7 @@ class BoardLink {
     bool waitReadable();
 
     Firmware firmware_;
+    BoardStorage storage_{};
     pid_t pid_ = -1;
     int fd_ = -1;
     Time now_ = 0;

@@ -18,7 +18,7 @@ constexpr int CHANNEL_FD = 3;
 class BoardServer {
   public:
     BoardServer(int fd, const Firmware& firmware, const PowerOnState& state)
-        : fd_(fd), board_(Board::Options{state.start, firmware.irq}) {
+        : fd_(fd), board_(Board::Options{state.start, firmware.irq, state.storage}) {
         board_.onEvent = [this](const BoardEvent& e) { observe(e); };
         board_.onWatchdog = [this] { watchdog(); };
         board_.yieldHook = [this] { serve(); };

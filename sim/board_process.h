@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scheduler.h"
+#include "storage.h"
 
 namespace sim {
 
@@ -31,6 +32,7 @@ struct PowerOnState {
     Time start = 0;
     std::array<HostSettings, 2> hosts{};
     std::array<std::vector<uint8_t>, 2> unsent{}; // what the host ends still had to send
+    BoardStorage storage{};                        // mapped by the host side, inherited by the child
 };
 
 // Runs in the child after fork, serving requests on `fd`; ends the process when told to quit,

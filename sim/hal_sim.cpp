@@ -63,20 +63,6 @@ uint8_t hal_spia_exchange(uint8_t) {
     return 0x00;
 }
 
-void hal_spib_init() { cost(); }
-bool hal_spib_tx_room() { return cost(), true; }
-void hal_spib_write(uint8_t) { cost(); }
-bool hal_spib_rx_ready() { return cost(), true; }
-uint8_t hal_spib_read() { return cost(), 0xFF; }
-bool hal_spib_idle() { return cost(), true; }
-
-void hal_i2c_init() { cost(); }
-uint32_t hal_i2c_transfer(uint8_t, const uint8_t*, unsigned, uint8_t* in, unsigned in_count) {
-    cost();
-    for (unsigned i = 0; i < in_count; ++i) in[i] = 0xFF;
-    return HAL_I2C_NACK;
-}
-
 namespace {
 bool g_sdEnabled = false;
 }

@@ -37,6 +37,7 @@ class Usage : public CLI::Formatter {
     std::string make_usage(const CLI::App*, std::string) const override {
         return "Usage: veka5-sim [--state DIR] [--card IMAGE | --no-card] [--port0 WHERE] [--port1 WHERE]\n"
                "                 [--speed 1|N|max] [--script FILE|-] [--log FILE] [--screenshot FILE.png]\n"
+               "                 [--no-eeprom] [--flash-capacity CODE]\n"
                "WHERE: console (the terminal; the default for port 0 when stdin is a terminal, else stdio),\n"
                "       stdio, pty, tcp:PORT, none (the default for port 1)\n";
     }
@@ -51,7 +52,18 @@ struct Options {
     std::string script;
     std::string log;
     std::string screenshot;
+    bool noEeprom = false;
+    std::string flashCapacity;
 };
+
+// The capacity byte of the Data Flash identification, in hexadecimal ("0x17" or "17").
+bool parseFlashCapacity(const std::string& text, uint8_t& code) {
+    std::string digits = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    code = static_cast<uint8_t>(std::stoul(digits, nullptr, 16));
+    return sim::flashBytesForCapacity(code) != 0;
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "veka5-sim: %s\n", message.c_str());
@@ -146,6 +158,10 @@ int main(int argc, char** argv) {
     app.add_option("--log", o.log, "Write every byte on the serial lines to FILE")->type_name("FILE");
     app.add_option("--screenshot", o.screenshot, "Write the panel to FILE.png at exit")
         ->type_name("FILE.png");
+    app.add_flag("--no-eeprom", o.noEeprom, "The board has no settings EEPROM: nothing answers on its I2C bus");
+    app.add_option("--flash-capacity", o.flashCapacity,
+                   "Capacity byte of the Data Flash identification, 0x10..0x18 (default 0x16: M25P32, 4 MiB)")
+        ->type_name("CODE");
     app.footer("Exit status: 0 done (every expectation held), 1 an expectation failed, 2 bad option or "
                "script line,\n"
                "3 the board crashed.");
@@ -192,11 +208,22 @@ int main(int argc, char** argv) {
                               (error ? error.message() : std::string("not a folder")));
     }
 
+    sim::StorageOptions storageOptions;
+    storageOptions.folder = o.state;
+    storageOptions.eepromPresent = !o.noEeprom;
+    if (!o.flashCapacity.empty() && !parseFlashCapacity(o.flashCapacity, storageOptions.flashCapacity))
+        return usageError("--flash-capacity: '" + o.flashCapacity + "' is not a capacity code 0x10..0x18");
+    sim::BoardStorage storage;
+    std::string storageError;
+    if (!sim::openBoardStorage(storageOptions, storage, storageError))
+        return usageError("--state: " + storageError);
+
     sim::WireLog log;
     if (!o.log.empty() && !log.open(o.log))
         return usageError("--log: cannot write " + o.log + ": " + std::strerror(errno));
 
     sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler});
+    link.setStorage(storage);
     link.onEvent = [&log](const sim::Event& e) { log.record(e); };
 
     int code = scripted ? runScript(link, o) : runAttached(link, choices, speed);

@@ -1,13 +1,23 @@
 #include "leds.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "hal.h"
+#include "timer.h"
 
 volatile uint32_t userLedState;
+volatile uint32_t ledState;
+volatile uint32_t ledFlashActive;
+volatile uint32_t ledFlashVal;
 
 void InitGPIO() {
-    // Idle levels: LEDs dark, panel unpowered and its data lines off, card power off.
+    // Idle levels: LEDs dark, panel unpowered and its data lines off, chip selects released.
     hal_gpio_write(HalPin::UserLed, true);
     hal_gpio_write(HalPin::SdLed, false);
+    hal_gpio_write(HalPin::Vq, false);
+    hal_gpio_write(HalPin::Orient0, false);
+    hal_gpio_write(HalPin::Orient1, false);
     hal_gpio_write(HalPin::PanelPower, true);
     hal_gpio_write(HalPin::LcdDataEnable, true);
     hal_gpio_write(HalPin::FlashSelect, true);
@@ -15,3 +25,53 @@ void InitGPIO() {
 }
 
 void Led(bool on) { hal_gpio_write(HalPin::UserLed, !on); }
+
+void FlashLed(uint32_t period) {
+    if (period == 0) {
+        ledFlashActive = 0;
+        Led(false);
+        return;
+    }
+    ledFlashActive = 1;
+    ledFlashVal = period;
+    ledFlashTimer = period;
+}
+
+void ledFlashService() {
+    if (!ledFlashActive) return;
+    if (ledFlashTimer != 0) {
+        ledFlashTimer = ledFlashTimer - 1;
+        return;
+    }
+    ledState = ledState ^ 1;
+    Led(ledState & 1);
+    ledFlashTimer = ledFlashVal;
+}
+
+void setSDled(bool on) { hal_gpio_write(HalPin::SdLed, on); }
+
+void setVQpin(uint32_t value) { hal_gpio_write(HalPin::Vq, value & 1); }
+
+uint32_t getVQpin() { return hal_gpio_read(HalPin::Vq) ? 1 : 0; }
+
+void setOrient(uint32_t value) {
+    hal_gpio_write(HalPin::Orient0, value & 1);
+    hal_gpio_write(HalPin::Orient1, (value >> 1) & 1);
+}
+
+unsigned CmdLed(char* line) {
+    char word[10] = {};
+    if (std::sscanf(line, "led %9s", word) != 1) return 0;
+    if (std::strcmp(word, "sys") == 0) {
+        userLedState = 0;
+    } else if (std::strcmp(word, "on") == 0) {
+        userLedState = 1;
+        Led(true);
+    } else if (std::strcmp(word, "off") == 0) {
+        userLedState = 2;
+        Led(false);
+    } else {
+        return 0;
+    }
+    return 1;
+}

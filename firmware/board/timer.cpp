@@ -4,6 +4,7 @@
 
 #include "hal.h"
 #include "interrupt.h"
+#include "leds.h"
 
 volatile uint32_t gpTimer;
 volatile uint32_t frameTimer;
@@ -25,6 +26,7 @@ void msec_timer_isr() {
     if (gpTimer) gpTimer = gpTimer - 1;
     if (typematicTimer) typematicTimer = typematicTimer - 1;
     if (animateTimer > 0) animateTimer = animateTimer - 1;
+    ledFlashService();
     hal_timer_ack();
 }
 

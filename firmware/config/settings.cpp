@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "firmware/serial/transmit.h"
+#include "firmware/storage/i2c_eeprom.h"
+
 EepromRecord eepromData;
 
 namespace {
@@ -89,4 +92,65 @@ uint8_t ZQ_EEPROM_Rate2eeVal(uint32_t rate) {
     for (uint8_t i = 0; i < 9; ++i)
         if (BAUD_RATES[i] == rate) return static_cast<uint8_t>(i + 1);
     return 0xFF;
+}
+
+namespace {
+
+uint8_t* recordBytes() { return reinterpret_cast<uint8_t*>(&eepromData); }
+
+uint8_t codeOf(unsigned long rate) {
+    uint32_t narrow = static_cast<uint32_t>(rate);
+    return narrow == rate ? ZQ_EEPROM_Rate2eeVal(narrow) : 0xFF;
+}
+
+} // namespace
+
+int ZQ_EEPROM_Load() {
+    uint8_t* bytes = recordBytes();
+    for (unsigned i = 0; i < SETTINGS_SIZE; ++i)
+        bytes[i] = EEpromRead(i);
+    return 1;
+}
+
+// Reading first costs far less than a write cycle and spares the device's endurance.
+int ZQ_EEPROM_Save() {
+    eepromData.magic = SETTINGS_MAGIC;
+    const uint8_t* bytes = recordBytes();
+    for (unsigned i = 0; i < SETTINGS_SIZE; ++i)
+        if (EEpromRead(i) != bytes[i]) EEpromWrite(i, bytes[i]);
+    return 1;
+}
+
+int ZQ_EEPROM_Clear() {
+    for (unsigned i = 0; i < SETTINGS_SIZE; ++i)
+        EEpromWrite(i, 0);
+    return 1;
+}
+
+void ZQ_EEPROM_Init() {
+    eepromData.magic = 0;
+    ZQ_EEPROM_Load();
+    if (ZQ_EEPROMvalid()) {
+        if (eepromData.mainPort == 0xFF) eepromData.mainPort = 0;
+    } else {
+        fillSettingsDefaults(eepromData);
+    }
+    EEpromReportSilence();
+    // The configuration file on the card is applied here; only a field it changes validates
+    // and saves the record, so the defaults reach the EEPROM at the first save.
+}
+
+bool ZQ_save_baudrate_eeprom(unsigned port, unsigned long rate) {
+    if (port > 1) return false;
+    uint8_t code = codeOf(rate);
+    if (code == 0xFF) {
+        pout(":baud rate %ld not supported, not saved\r", static_cast<long>(rate));
+        return false;
+    }
+    if (port == 0)
+        eepromData.baud0 = code;
+    else
+        eepromData.baud1 = code;
+    ZQ_EEPROM_Save();
+    return true;
 }

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "firmware/board/leds.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/core/interpreter.h"
+#include "firmware/core/system_commands.h"
 #include "firmware/serial/baud_commands.h"
 #include "firmware/serial/port_roles.h"
 
@@ -199,9 +201,9 @@ constexpr CommandRow COMMAND_TABLE[] = {
     scan<"xc %d", 1>(84, cmdNotBuilt),
     prefix(85, "xset", cmdNotBuilt),
     prefix(86, "*STATE", cmdNotBuilt),
-    scan<"led %9s", 1>(87, cmdNotBuilt),
+    scan<"led %9s", 1>(87, CmdLed),
     scan<"w %u", 1>(88, CmdWait),
-    prefix(89, "vers", cmdNotBuilt),
+    prefix(89, "vers", CmdVersion),
     scan<"i %d%d%d", 3>(90, cmdNotBuilt),
     scan<"ssb %d %d", 2>(91, cmdNotBuilt),
     scan<"bd %d%d%d%d", 4>(92, cmdNotBuilt),
@@ -219,8 +221,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(101, "*DEMOMAC", cmdNotBuilt),
     prefix(101, "*PONMAC", cmdNotBuilt),
     prefix(102, "*SPL", cmdNotBuilt),
-    prefix(103, "*MFGRESET", cmdNotBuilt),
-    prefix(103, "*RESET", cmdNotBuilt),
+    prefix(103, "*MFGRESET", CmdFactoryReset),
+    prefix(103, "*RESET", CmdReset),
     exact(104, "*LOAD", cmdNotBuilt), // compared on 7 characters, which is the whole keyword and its end
     scan<"*FB %d", 1>(105, cmdNotBuilt),
     exact(106, "*CRC", cmdNotBuilt),
@@ -256,8 +258,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     exact(127, "*td", cmdNotBuilt),
     exact(127, "*tr", cmdNotBuilt),
     exact(127, "*td2", cmdNotBuilt),
-    prefix(128, "*R", cmdNotBuilt),
-    scan<"*W %x %x", 2>(128, cmdNotBuilt),
+    prefix(128, "*R", CmdRegisterRead),
+    scan<"*W %x %x", 2>(128, CmdRegisterWrite),
     prefix(129, "*orient", cmdNotBuilt),
     prefix(130, "*autoCal", cmdNotBuilt),
     prefix(131, "*tspan", cmdNotBuilt),
@@ -273,7 +275,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(133, "*pwmIsEnable", cmdNotBuilt),
     prefix(134, "*touchMode", cmdNotBuilt),
     exact(135, "*getScreenAsBMPFile", cmdNotBuilt),
-    prefix(136, "*firmware", cmdNotBuilt),
+    prefix(136, "*firmware", CmdFirmwareTag),
     prefix(137, "*hpw", cmdNotBuilt),
     prefix(137, "*hfp", cmdNotBuilt),
     prefix(137, "*hbp", cmdNotBuilt),
@@ -292,7 +294,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     exact(142, "*fst", cmdNotBuilt),
     exact(142, "*fwe", cmdNotBuilt),
     exact(142, "*fwd", cmdNotBuilt),
-    exact(143, "*sht", cmdNotBuilt),
+    exact(143, "*sht", CmdSerialTrace),
     scan<"sdload %8s", 1>(144, cmdNotBuilt),
 };
 

@@ -17,18 +17,25 @@ struct BaudForms {
 };
 constexpr BaudForms BAUD_NOW = {{"baud0 %lu", "baud1 %lu", "baud %lu"}};
 constexpr BaudForms BAUD_AFTER_REPLY = {{"baudp0 %lu", "baudp1 %lu", "baudp %lu"}};
+constexpr BaudForms BAUD_SAVED = {{"bauds0 %lu", "bauds1 %lu", "bauds %lu"}};
 
-// The physical port and a supported rate, or false.
-bool parseBaud(const char* line, const BaudForms& family, unsigned& port, uint32_t& rate) {
+// The physical port and the rate as written, or false when no form matches.
+bool parseBaudForm(const char* line, const BaudForms& family, unsigned& port, unsigned long& value) {
     for (unsigned form = 0; form < 3; ++form) {
-        unsigned long value = 0;
         if (std::sscanf(line, family.forms[form], &value) != 1) continue;
-        if (value > UINT32_MAX || ZQ_EEPROM_Rate2eeVal(static_cast<uint32_t>(value)) == 0xFF) return false;
         port = form == NO_PORT ? mainUart() : form;
-        rate = static_cast<uint32_t>(value);
         return true;
     }
     return false;
+}
+
+// The physical port and a supported rate, or false.
+bool parseBaud(const char* line, const BaudForms& family, unsigned& port, uint32_t& rate) {
+    unsigned long value = 0;
+    if (!parseBaudForm(line, family, port, value)) return false;
+    if (value > UINT32_MAX || ZQ_EEPROM_Rate2eeVal(static_cast<uint32_t>(value)) == 0xFF) return false;
+    rate = static_cast<uint32_t>(value);
+    return true;
 }
 
 void setPortRate(unsigned port, uint32_t rate) {
@@ -55,5 +62,18 @@ unsigned CmdBaudAfterReply(char* line) {
     txString(">\r");
     txWait();
     setPortRate(port, rate);
+    return 3;
+}
+
+// The rate is stored first, so an unsupported one is refused with its message and nothing
+// changes; the reply still goes out at the old rate.
+unsigned CmdBaudSave(char* line) {
+    unsigned port = 0;
+    unsigned long value = 0;
+    if (!parseBaudForm(line, BAUD_SAVED, port, value)) return 0;
+    if (!ZQ_save_baudrate_eeprom(port, value)) return 0;
+    txString(">\r");
+    txWait();
+    setPortRate(port, static_cast<uint32_t>(value));
     return 3;
 }

@@ -9,14 +9,14 @@ constexpr uint8_t NO_RS485_ADDRESS = 0xFF;
 unsigned CmdCom1Main(char*) {
     makeUart1Main();
     eepromData.mainPort = 1;
-    // The settings record is saved here once the EEPROM driver exists.
+    ZQ_EEPROM_Save();
     return 1;
 }
 
 unsigned CmdCom0Main(char*) {
     makeUart0Main();
     eepromData.mainPort = 0;
-    // The settings record is saved here once the EEPROM driver exists.
+    ZQ_EEPROM_Save();
     return 1;
 }
 

@@ -197,6 +197,16 @@ LineKind parseLine(std::string_view line, Command& out, std::string& problem) {
             else if (!hexColour(w, c.rgb))
                 a.fail("'" + std::string(w) + "' is not a colour RRGGBB");
         }
+    } else if (name == "expect-led") {
+        c.op = Op::ExpectLed;
+        std::string_view led = a.word();
+        std::string_view state = a.word();
+        if (led != "user" && led != "sd")
+            a.fail(led.empty() ? "missing user or sd" : "'" + std::string(led) + "' is not user or sd");
+        else if (state != "on" && state != "off")
+            a.fail(state.empty() ? "missing on or off" : "'" + std::string(state) + "' is not on or off");
+        c.text = std::string(led);
+        c.on = state == "on";
     } else {
         problem = "unknown command '" + std::string(name) + "'";
         return LineKind::Bad;

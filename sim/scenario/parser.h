@@ -24,6 +24,7 @@ enum class Op {
     Restart,
     Screenshot,  // text: the file
     ExpectPixel, // x, y, rgb
+    ExpectLed,   // text: "user" or "sd", on
 };
 
 struct Command {

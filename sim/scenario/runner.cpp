@@ -36,7 +36,10 @@ Runner::Runner(BoardLink& link, std::string file, std::FILE* out)
     link_.onEvent = [this, previous = previous_](const Event& e) {
         if (previous) previous(e);
         if (e.kind == EventKind::HostReceived && e.port < 2) unmatched_[e.port] += static_cast<char>(e.value);
+        if (e.kind == EventKind::PowerOn) pinHigh_.fill(true);
+        if (e.kind == EventKind::Pin && e.port < pinHigh_.size()) pinHigh_[e.port] = e.value != 0;
     };
+    pinHigh_.fill(true);
 }
 
 int Runner::run(const std::vector<Command>& commands) {
@@ -83,6 +86,7 @@ bool Runner::execute(const Command& c) {
     case Op::Restart: link_.restart(); return true;
     case Op::Screenshot: return screenshot(c);
     case Op::ExpectPixel: return expectPixel(c);
+    case Op::ExpectLed: return expectLed(c);
     }
     return fail(c, "internal error: command without an action");
 }
@@ -153,6 +157,16 @@ bool Runner::expectPixel(const Command& c) {
     detail += frame.running ? std::string(" (565 value ") + raw + ")"
                             : " (the LCD controller has not been started)";
     return fail(c, detail);
+}
+
+bool Runner::expectLed(const Command& c) {
+    powerOn();
+    // The user LED is lit by a low output, the SD LED by a high one.
+    bool lit = c.text == "user" ? !pinHigh_[static_cast<size_t>(HalPin::UserLed)]
+                                : pinHigh_[static_cast<size_t>(HalPin::SdLed)];
+    if (lit == c.on) return true;
+    return fail(c, "expected the " + c.text + " LED " + (c.on ? "lit" : "dark") + "; it is " +
+                       (lit ? "lit" : "dark"));
 }
 
 bool Runner::note(const Command& c, const std::string& problem) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../board_link.h"
+#include "firmware/board/hal.h"
 #include "parser.h"
 
 namespace sim::scenario {
@@ -32,6 +33,7 @@ class Runner {
     bool expect(const Command& c);
     bool expectSilence(const Command& c);
     bool expectPixel(const Command& c);
+    bool expectLed(const Command& c);
     bool screenshot(const Command& c);
     void powerOn();
     // A failed expectation: the line, then what went wrong.
@@ -46,6 +48,7 @@ class Runner {
     std::function<void(const Event&)> previous_;
     unsigned port_ = 0;
     std::array<std::string, 2> unmatched_; // what the controller sent since the previous match
+    std::array<bool, static_cast<size_t>(HalPin::Count)> pinHigh_;   // output levels, from the events
 };
 
 // A TEXT for a message: quoted, and only its last part when it is long.

@@ -1,0 +1,284 @@
+// The Data Flash driver and its maintenance commands against the flash model of the simulated
+// board: sizing from the identification, read/program/erase round trips, the commands' replies,
+// and a device that never finishes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "firmware/board/interrupt.h"
+#include "firmware/board/timer.h"
+#include "firmware/config/settings.h"
+#include "firmware/serial/serial_ports.h"
+#include "firmware/storage/flash_commands.h"
+#include "firmware/storage/serial_flash.h"
+#include "sim/board.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class SerialFlashTest : public ::testing::Test {
+  protected:
+    sim::BoardStorage storage{};
+    std::unique_ptr<sim::Board> board;
+    std::string fromController;
+
+    void SetUp() override { powerOn(0x16); }
+    void TearDown() override {
+        board.reset();
+        sim::closeBoardStorage(storage);
+    }
+
+    // A board with a Data Flash of this capacity code, brought up as far as the driver needs.
+    void powerOn(uint8_t capacity) {
+        board.reset();
+        sim::closeBoardStorage(storage);
+        std::string error;
+        ASSERT_TRUE(sim::openBoardStorage({"", true, capacity}, storage, error)) << error;
+        board = std::make_unique<sim::Board>(sim::Board::Options{0, irq_handler, storage});
+        board->onEvent = [this](const sim::BoardEvent& e) {
+            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) fromController += char(e.value);
+        };
+        std::memset(&eepromData, 0xFF, sizeof eepromData);
+        fillSettingsDefaults(eepromData);
+        eepromData.magic = SETTINGS_MAGIC;
+        interrupt_init();
+        ZQ_TimerInit();
+        ZQ_COM_Init0();
+        ZQ_COM_Init1();
+        InitSerialFlash();
+        ZQ_SerialFlash_Identify();
+        fromController.clear();
+    }
+
+    // What the host has received since the last call, once the line has fallen quiet.
+    std::string received() {
+        board->runUntil(board->now() + 4 * sim::frameTime(board->host(0).baud()));
+        std::string text;
+        text.swap(fromController);
+        return text;
+    }
+    unsigned command(const char* text) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s", text);
+        if (std::strncmp(line, "*fr", 3) == 0) return CmdFlashRead(line);
+        if (std::strncmp(line, "*fse", 4) == 0) return CmdFlashSectorErase(line);
+        static const struct {
+            const char* keyword;
+            unsigned (*handler)(char*);
+        } exact[] = {{"*fhelp", CmdFlashHelp}, {"*fid", CmdFlashId},       {"*fcmpem", CmdFlashCompare},
+                     {"*fwr", CmdFlashWrite},  {"*fer", CmdFlashErase},    {"*fst", CmdFlashStatus},
+                     {"*fwe", CmdFlashWriteEnable}, {"*fwd", CmdFlashWriteDisable}};
+        for (const auto& row : exact)
+            if (std::strcmp(line, row.keyword) == 0) return row.handler(line);
+        ADD_FAILURE() << "no such command: " << text;
+        return 99;
+    }
+    uint8_t* memory() { return storage.flash; }
+    Bytes read(uint32_t address, uint32_t count) {
+        Bytes bytes(count);
+        ReadSerialFlash(address, count, bytes.data());
+        return bytes;
+    }
+};
+
+// ---------------------------------------------------------------- the driver
+
+TEST_F(SerialFlashTest, IdentificationSizesTheStorage) {
+    struct Case {
+        uint8_t capacity;
+        uint32_t size, sectorSize;
+    };
+    for (Case c : {Case{0x16, 0x400000, 0x10000}, Case{0x17, 0x800000, 0x20000}, Case{0x18, 0xB00000, 0x40000},
+                   Case{0x14, 0x400000, 0x10000}}) {
+        SCOPED_TRACE(c.capacity);
+        powerOn(c.capacity);
+        Flash1Size = Flash1SectorSize = Flash1NumSectors = 0;
+        EXPECT_EQ(ZQ_SerialFlash_Identify(), 0x202000u | c.capacity);
+        EXPECT_EQ(Flash1Size, c.size);
+        EXPECT_EQ(Flash1SectorSize, c.sectorSize);
+        EXPECT_EQ(Flash1NumSectors, 64u);
+        EXPECT_EQ(ReadSerialFlashID(), 0x202000u | c.capacity);
+    }
+    EXPECT_EQ(ExtMemSize, 0xB00000u);
+}
+
+TEST_F(SerialFlashTest, WriteEnableAndDisableShowInTheStatus) {
+    EXPECT_EQ(SerialFlashStatus(), 0);
+    SetWriteEnable();
+    EXPECT_EQ(SerialFlashStatus(), FLASH_STATUS_WEL);
+    ClearWriteEnable();
+    EXPECT_EQ(SerialFlashStatus(), 0);
+}
+
+TEST_F(SerialFlashTest, WritesReadBackAndEraseRestoresOnes) {
+    Bytes page(256);
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = uint8_t(i * 7 + 1);
+    EXPECT_EQ(WriteSerialFlash(0x123400, 256, page.data()), FLASH_OK);
+    EXPECT_EQ(SerialFlashStatus(), 0) << "finished, and the latch cleared";
+    EXPECT_EQ(read(0x123400, 256), page);
+    EXPECT_EQ(0, std::memcmp(memory() + 0x123400, page.data(), page.size())) << "it is in the board's storage";
+
+    // A write runs past the end of its page only by wrapping; callers split at page boundaries.
+    const Bytes tail = {1, 2, 3, 4};
+    EXPECT_EQ(WriteSerialFlash(0x2FE, 4, tail.data()), FLASH_OK);
+    EXPECT_EQ(read(0x2FE, 2), (Bytes{1, 2}));
+    EXPECT_EQ(read(0x200, 2), (Bytes{3, 4}));
+
+    // A read has no size limit and wraps at the end of the device.
+    memory()[0x3FFFFF] = 0x5A;
+    EXPECT_EQ(read(0x3FFFFF, 3), (Bytes{0x5A, 0xFF, 0xFF}));
+
+    EXPECT_EQ(SectorEraseSerialFlash(0x12), FLASH_OK);
+    EXPECT_EQ(read(0x123400, 256), Bytes(256, 0xFF));
+    EXPECT_EQ(read(0x2FE, 2), (Bytes{1, 2})) << "other sectors keep their data";
+
+    EXPECT_EQ(EraseSerialFlash(), FLASH_OK);
+    EXPECT_EQ(read(0x2FE, 2), (Bytes{0xFF, 0xFF}));
+    EXPECT_EQ(SerialFlashStatus(), 0);
+}
+
+TEST_F(SerialFlashTest, DeviceThatNeverFinishesIsGivenUpOnceWithOneMessage) {
+    board->flash().setNeverFinishes(true);
+    const uint8_t data[1] = {0};
+    sim::Time start = board->now();
+    EXPECT_EQ(WriteSerialFlash(0, 1, data), FLASH_BUSY_TOO_LONG);
+    sim::Time waited = board->now() - start;
+    EXPECT_GE(waited, 5 * sim::NS_PER_MS) << "at least the part's longest page program";
+    EXPECT_LT(waited, 50 * sim::NS_PER_MS);
+    EXPECT_EQ(received(), ":Data Flash busy too long\r");
+
+    // Still busy: a sector erase is refused by the device and given up the same way.
+    EXPECT_EQ(command("*fser 1"), 0u);
+    EXPECT_EQ(received(), ":Erasing 64KByte sector 1 of serial flash... :Data Flash busy too long\r");
+}
+
+// ---------------------------------------------------------------- the commands
+
+TEST_F(SerialFlashTest, TestWriteShowsWhatItWritesAndReadShowsIt) {
+    EXPECT_EQ(command("*fwr"), 1u);
+    EXPECT_EQ(received(), ":Writing Serial Flash addr0x00000000/len=8:  C5 5C 11 22 33 44 55 66   done!\r"
+                          ":Writing Serial Flash addr0x00010000/len=8:  77 88 99 AA BB CC DD EE   done!\r");
+    EXPECT_EQ(command("*frd"), 1u);
+    EXPECT_EQ(received(), ":Data Flash 16 bytes at 0x00000000: C5 5C 11 22 33 44 55 66 FF FF FF FF FF FF FF FF\r");
+    EXPECT_EQ(command("*frd 0x10004"), 1u);
+    EXPECT_EQ(received(), ":Data Flash 16 bytes at 0x00010004: BB CC DD EE FF FF FF FF FF FF FF FF FF FF FF FF\r");
+}
+
+TEST_F(SerialFlashTest, ReadStopsAtTheEndOfTheDataFlash) {
+    memory()[0x3FFFFC] = 0x01;
+    memory()[0x3FFFFF] = 0x04;
+    struct Case {
+        const char* line;
+        unsigned result;
+        const char* reply;
+    };
+    const char* tooLarge = ":Address to large.  Max size is 0x400000(4194304 decimal)\r";
+    for (Case c : {
+             Case{"*frd 4194300", 1, ":Data Flash 4 bytes at 0x003FFFFC: 01 FF FF 04\r"},
+             Case{"*frd 0x3FFFFF", 1, ":Data Flash 1 bytes at 0x003FFFFF: 04\r"},
+             Case{"*frd 0x400000", 1, ":Data Flash 0 bytes at 0x00400000:\r"},
+             Case{"*frd 0x400001", 0, tooLarge},
+             Case{"*frd -1", 0, tooLarge},
+             Case{"*fr 0x3FFFFC", 1, ":Data Flash 16 bytes at 0x00000000: FF FF FF FF FF FF FF FF FF FF FF FF FF FF "
+                                     "FF FF\r"},   // any "*fr" line reads; only "*frd " carries an address
+         }) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(command(c.line), c.result);
+        EXPECT_EQ(received(), c.reply);
+    }
+}
+
+TEST_F(SerialFlashTest, SectorEraseErasesTheDeviceSectorHoldingItsUnit) {
+    struct Case {
+        uint8_t capacity;
+        uint32_t first, end;   // the bytes "*fser 1" erases
+    };
+    for (Case c : {Case{0x16, 0x10000, 0x20000}, Case{0x18, 0x00000, 0x40000}}) {
+        SCOPED_TRACE(c.capacity);
+        powerOn(c.capacity);
+        std::memset(memory(), 0x00, 0x50000);
+        EXPECT_EQ(command("*fser 1"), 1u);
+        EXPECT_EQ(received(), ":Erasing 64KByte sector 1 of serial flash...   done!\r");
+        if (c.first > 0) EXPECT_EQ(memory()[c.first - 1], 0x00);
+        EXPECT_EQ(memory()[c.first], 0xFF);
+        EXPECT_EQ(memory()[0x10000], 0xFF);
+        EXPECT_EQ(memory()[c.end - 1], 0xFF);
+        EXPECT_EQ(memory()[c.end], 0x00);
+    }
+}
+
+TEST_F(SerialFlashTest, SectorEraseWithoutAValidUnitErasesNothing) {
+    std::memset(memory(), 0x00, Flash1Size);
+    for (const char* line : {"*fser", "*fser x", "*fse 1", "*fser -1", "*fser 64"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(command(line), 0u);
+        EXPECT_EQ(received(), "");
+    }
+    EXPECT_EQ(SerialFlashStatus(), 0);
+    EXPECT_EQ(memory()[0], 0x00);
+    EXPECT_EQ(memory()[Flash1Size - 1], 0x00);
+    EXPECT_EQ(command("*fser 63"), 1u) << "the last unit of the standard part";
+    EXPECT_EQ(memory()[Flash1Size - 1], 0xFF);
+}
+
+TEST_F(SerialFlashTest, BulkEraseReportsAndErases) {
+    std::memset(memory(), 0x00, Flash1Size);
+    sim::Time start = board->now();
+    EXPECT_EQ(command("*fer"), 1u);
+    EXPECT_GE(board->now() - start, board->flash().bulkEraseTime());
+    EXPECT_EQ(received(), ":Erasing Serial Flash...  done!\r");
+    EXPECT_EQ(memory()[0], 0xFF);
+    EXPECT_EQ(memory()[Flash1Size - 1], 0xFF);
+}
+
+TEST_F(SerialFlashTest, IdStatusAndTheLatchCommands) {
+    EXPECT_EQ(command("*fid"), 1u);
+    EXPECT_EQ(received(), ":Serial Flash ID = 00202016\r");
+    EXPECT_EQ(command("*fwe"), 1u);
+    EXPECT_EQ(received(), "");
+    EXPECT_EQ(command("*fst"), 1u);
+    EXPECT_EQ(received(), ":Serial Flash Status = 0x02\r");
+    EXPECT_EQ(command("*fwd"), 1u);
+    EXPECT_EQ(command("*fst"), 1u);
+    EXPECT_EQ(received(), ":Serial Flash Status = 0x00\r");
+}
+
+TEST_F(SerialFlashTest, HelpListsTheCommands) {
+    EXPECT_EQ(command("*fhelp"), 1u);
+    EXPECT_EQ(received(), ":Serial Flash Commands: \r"
+                          ":  *fid      Display Serial FLASH ID (m25p32=202016)\r"
+                          ":  *fst      Display status (b0=WIP, b1=WEN, 2-4=BlkProt, 7=SWRP\r"
+                          ":  *frd [#]  Read from 0x0 or optional address\r"
+                          ":  *fwr      Write specific location\r"
+                          ":  *fer      Block erase whole flash (~20 seconds)\r"
+                          ":  *fser #   Erase sector # (64 sectors of 64K each in m25p32)\r"
+                          ":  *fwe      Set write enable bit(WEN) in status register\r"
+                          ":  *fwd      Clear write enable bit(WEN) in status register\r");
+}
+
+TEST_F(SerialFlashTest, CompareFindsTheFirstDifferenceAndRefusesWithoutAnImage) {
+    Bytes image(20);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint8_t(0x30 + i);
+    std::memcpy(memory(), image.data(), image.size());
+    EXPECT_EQ(compareFlashWithImage(image.data(), uint32_t(image.size())), 1u);
+    EXPECT_EQ(received(), ":Data Flash and ExtMemBuffer seem identical\r");
+
+    memory()[17] = 0x00;   // in the last, short step
+    memory()[19] = 0x00;
+    EXPECT_EQ(compareFlashWithImage(image.data(), uint32_t(image.size())), 0u);
+    EXPECT_EQ(received(), ":Data Flash[17] = 0x00, but ExtMemBuffer[17] = 0x41\r");
+
+    EXPECT_EQ(compareFlashWithImage(image.data(), Flash1Size + 1), 0u) << "longer than the Data Flash";
+    EXPECT_EQ(received(), "");
+
+    EXPECT_EQ(command("*fcmpem"), 0u) << "there is no image in RAM to compare with";
+    EXPECT_EQ(received(), "");
+}
+
+} // namespace
