@@ -6,10 +6,12 @@
 #include "firmware/board/leds.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
+#include "firmware/config/settings_commands.h"
 #include "firmware/core/interpreter.h"
 #include "firmware/core/system_commands.h"
 #include "firmware/serial/baud_commands.h"
 #include "firmware/serial/port_roles.h"
+#include "firmware/storage/flash_commands.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     exact(24, "SU", cmdIgnored),
     scan<"*debug %d", 1>(25, cmdNotBuilt),
     prefix(26, "baudp", CmdBaudAfterReply),
-    prefix(27, "bauds", cmdNotBuilt),
+    prefix(27, "bauds", CmdBaudSave),
     prefix(28, "baud", CmdBaudNow),
     prefix(29, "temp", cmdNotBuilt),
     prefix(30, "typematic", cmdNotBuilt),
@@ -151,11 +153,11 @@ constexpr CommandRow COMMAND_TABLE[] = {
     exact(50, "ftest", cmdNotBuilt),
     prefix(51, "xm", cmdNotBuilt),
     scan<"bdld %d %lx %ld %ld", 4>(52, cmdNotBuilt),
-    scan<"*eer %x", 1>(53, cmdNotBuilt),
-    scan<"*eew %x %x", 2>(53, cmdNotBuilt),
-    prefix(54, "*eed", cmdNotBuilt),
-    prefix(54, "*eec", cmdNotBuilt),
-    prefix(54, "*ees", cmdNotBuilt),
+    scan<"*eer %x", 1>(53, CmdEepromRead),
+    scan<"*eew %x %x", 2>(53, CmdEepromWrite),
+    prefix(54, "*eed", CmdEepromDump),
+    prefix(54, "*eec", CmdEepromClear),
+    prefix(54, "*ees", CmdEepromSave),
     scan<"beep %u", 1>(55, cmdNotBuilt),
     scan<"beepw %u", 1>(55, cmdNotBuilt),
     scan<"al %d %u", 2>(56, cmdNotBuilt),
@@ -220,7 +222,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(100, "*macnote", cmdNotBuilt),
     prefix(101, "*DEMOMAC", cmdNotBuilt),
     prefix(101, "*PONMAC", cmdNotBuilt),
-    prefix(102, "*SPL", cmdNotBuilt),
+    prefix(102, "*SPL", CmdSplash),
     prefix(103, "*MFGRESET", CmdFactoryReset),
     prefix(103, "*RESET", CmdReset),
     exact(104, "*LOAD", cmdNotBuilt), // compared on 7 characters, which is the whole keyword and its end
@@ -284,16 +286,16 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(137, "*vbp", cmdNotBuilt),
     prefix(138, "*paneladj", cmdNotBuilt),
     leading(139, "//", cmdComment),
-    exact(140, "*fhelp", cmdNotBuilt),
-    exact(140, "*fid", cmdNotBuilt),
-    prefix(141, "*frd", 3, cmdNotBuilt),
-    exact(142, "*fcmpem", cmdNotBuilt),
-    exact(142, "*fwr", cmdNotBuilt),
-    exact(142, "*fer", cmdNotBuilt),
-    prefix(142, "*fser", 4, cmdNotBuilt),
-    exact(142, "*fst", cmdNotBuilt),
-    exact(142, "*fwe", cmdNotBuilt),
-    exact(142, "*fwd", cmdNotBuilt),
+    exact(140, "*fhelp", CmdFlashHelp),
+    exact(140, "*fid", CmdFlashId),
+    prefix(141, "*frd", 3, CmdFlashRead),
+    exact(142, "*fcmpem", CmdFlashCompare),
+    exact(142, "*fwr", CmdFlashWrite),
+    exact(142, "*fer", CmdFlashErase),
+    prefix(142, "*fser", 4, CmdFlashSectorErase),
+    exact(142, "*fst", CmdFlashStatus),
+    exact(142, "*fwe", CmdFlashWriteEnable),
+    exact(142, "*fwd", CmdFlashWriteDisable),
     exact(143, "*sht", CmdSerialTrace),
     scan<"sdload %8s", 1>(144, cmdNotBuilt),
 };

@@ -1,7 +1,5 @@
 #include "startup.h"
 
-#include <cstring>
-
 #include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
@@ -11,15 +9,10 @@
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
+#include "firmware/storage/i2c_eeprom.h"
+#include "firmware/storage/serial_flash.h"
 
 namespace {
-
-// The settings the controller starts with while the record cannot be read: a blank device
-// holds 0xFF everywhere, and every field with a built-in default takes it.
-void loadSettings() {
-    std::memset(&eepromData, 0xFF, sizeof eepromData);
-    fillSettingsDefaults(eepromData);
-}
 
 [[noreturn]] void resetEntry() {
     interrupt_init();
@@ -32,13 +25,18 @@ void loadSettings() {
 
 void InitEverything() {
     InitGPIO();
+    InitSerialFlash();
+    ZQ_SerialFlash_Identify();
+    InitI2C();
     ZQ_TimerInit();
 }
 
 void ZQ_main() {
-    loadSettings();
+    // The ports open on the stored rates before anything else of the record is looked at.
+    ZQ_EEPROM_Load();
     ZQ_COM_Init0();
     ZQ_COM_Init1();
+    ZQ_EEPROM_Init();
     if (!rs485ModeOn() && eepromData.mainPort == 1) {
         makeUart1Main();
         prevMain = 1;
@@ -46,6 +44,7 @@ void ZQ_main() {
 }
 
 void GUIDEMO_main() {
+    EEpromWrite(EEPROM_START_MARKER, 0xA5);   // nothing reads it; units in the field expect it
     if (!rs485ModeOn()) txString(">\r");
     if (eepromData.demoMac == 0xFF) eepromData.demoMac = 1;
     for (;;) {

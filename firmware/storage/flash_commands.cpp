@@ -15,7 +15,9 @@ struct ImageInRam {
     const uint8_t* data;
     uint32_t length;
 };
-ImageInRam resourceImageInRam() { return {nullptr, 0}; }
+ImageInRam resourceImageInRam() {
+    return {nullptr, 0};
+}
 
 constexpr uint32_t READ_SHOWN = 16;
 constexpr uint32_t COMPARE_STEP = 8;

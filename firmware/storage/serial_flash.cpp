@@ -19,40 +19,43 @@ constexpr uint8_t FAST_READ = 0x0B;
 constexpr uint8_t SECTOR_ERASE = 0xD8;
 constexpr uint8_t BULK_ERASE = 0xC7;
 
-constexpr uint8_t NOTHING_RECEIVED = 0xFF;   // what an undriven data line reads
+constexpr uint8_t NOTHING_RECEIVED = 0xFF; // what an undriven data line reads
 
 // Maximum times of the M25P32; the bigger parts take longer in proportion to what they erase.
 constexpr uint32_t POLL_INTERVAL_US = 100;
 constexpr uint32_t PAGE_PROGRAM_MAX_US = 5000;
-constexpr uint32_t SECTOR_ERASE_MAX_US = 3000000;   // per 64 KiB
-constexpr uint32_t BULK_ERASE_MAX_US = 80000000;    // per 4 MiB
+constexpr uint32_t SECTOR_ERASE_MAX_US = 3000000; // per 64 KiB
+constexpr uint32_t BULK_ERASE_MAX_US = 80000000;  // per 4 MiB
 
 struct Geometry {
     uint8_t capacity;
     uint32_t size;
     uint32_t sectorSize;
     uint32_t sectors;
-    uint32_t deviceFourMiB;   // the whole device in units of 4 MiB, for the bulk-erase bound
+    uint32_t deviceFourMiB; // the whole device in units of 4 MiB, for the bulk-erase bound
 };
 
 // The last row serves every capacity byte not listed.
 constexpr Geometry GEOMETRIES[] = {
     {0x17, 0x800000, 0x20000, 64, 2},
-    {0x18, ExtMemSize, 0x40000, 64, 4},   // the 16 MiB part, used as far as the RAM image goes
+    {0x18, ExtMemSize, 0x40000, 64, 4}, // the 16 MiB part, used as far as the RAM image goes
     {0x00, 0x400000, 0x10000, 64, 1},
 };
 
-const Geometry* geometry = &GEOMETRIES[2];
-
-const Geometry& geometryFor(uint8_t capacity) {
+constexpr const Geometry& geometryFor(uint8_t capacity) {
     for (const Geometry& g : GEOMETRIES)
         if (g.capacity == capacity) return g;
     return GEOMETRIES[sizeof GEOMETRIES / sizeof GEOMETRIES[0] - 1];
 }
 
+constexpr uint8_t STANDARD_CAPACITY = 0x16; // the M25P32
+const Geometry* geometry = &geometryFor(STANDARD_CAPACITY);
+
 // ---------------------------------------------------------------- one transfer
 
-void select() { hal_gpio_write(HalPin::FlashSelect, false); }
+void selectDevice() {
+    hal_gpio_write(HalPin::FlashSelect, false);
+}
 
 void sendByte(uint8_t byte) {
     while (!hal_spib_tx_room())
@@ -65,7 +68,7 @@ void waitQueueEmpty() {
         hal_idle();
 }
 
-void deselect() {
+void deselectDevice() {
     waitQueueEmpty();
     hal_gpio_write(HalPin::FlashSelect, true);
 }
@@ -73,7 +76,7 @@ void deselect() {
 // Selects the device and sends the command with its address bytes; what came back meanwhile
 // is of no use.
 void startCommand(uint8_t opcode, const uint8_t* header = nullptr, unsigned headerCount = 0) {
-    select();
+    selectDevice();
     sendByte(opcode);
     for (unsigned i = 0; i < headerCount; ++i)
         sendByte(header[i]);
@@ -90,7 +93,7 @@ uint8_t exchangeByte(uint8_t out) {
 
 void sendCommand(uint8_t opcode) {
     startCommand(opcode);
-    deselect();
+    deselectDevice();
 }
 
 struct AddressBytes {
@@ -118,7 +121,7 @@ unsigned programOrErase(uint8_t opcode, const uint8_t* header, unsigned headerCo
     startCommand(opcode, header, headerCount);
     for (uint32_t i = 0; i < count; ++i)
         sendByte(data[i]);
-    deselect();
+    deselectDevice();
     unsigned result = waitWhileBusy(limitUs);
     ClearWriteEnable();
     return result;
@@ -136,7 +139,7 @@ uint32_t ReadSerialFlashID() {
     uint32_t id = 0;
     for (int i = 0; i < 3; ++i)
         id = (id << 8) | exchangeByte(0x00);
-    deselect();
+    deselectDevice();
     return id;
 }
 
@@ -152,12 +155,16 @@ uint32_t ZQ_SerialFlash_Identify() {
 uint8_t SerialFlashStatus() {
     startCommand(READ_STATUS);
     uint8_t status = exchangeByte(0x00);
-    deselect();
+    deselectDevice();
     return status;
 }
 
-void SetWriteEnable() { sendCommand(WRITE_ENABLE); }
-void ClearWriteEnable() { sendCommand(WRITE_DISABLE); }
+void SetWriteEnable() {
+    sendCommand(WRITE_ENABLE);
+}
+void ClearWriteEnable() {
+    sendCommand(WRITE_DISABLE);
+}
 
 unsigned WriteSerialFlash(uint32_t address, uint32_t count, const uint8_t* data) {
     AddressBytes a = addressBytes(address);
@@ -165,16 +172,17 @@ unsigned WriteSerialFlash(uint32_t address, uint32_t count, const uint8_t* data)
 }
 
 void ReadSerialFlash(uint32_t address, uint32_t count, uint8_t* buffer) {
-    AddressBytes a = addressBytes(address);   // its fourth byte is the dummy
+    AddressBytes a = addressBytes(address); // its fourth byte is the dummy
     startCommand(FAST_READ, a.bytes, 4);
     for (uint32_t i = 0; i < count; ++i)
         buffer[i] = exchangeByte(0x00);
-    deselect();
+    deselectDevice();
 }
 
 unsigned SectorEraseSerialFlash(unsigned index) {
     const uint8_t header[3] = {uint8_t(index), 0x00, 0x01};
-    uint32_t limit = SECTOR_ERASE_MAX_US * (Flash1SectorSize > FLASH_ERASE_UNIT ? Flash1SectorSize / FLASH_ERASE_UNIT : 1);
+    uint32_t limit =
+        SECTOR_ERASE_MAX_US * (Flash1SectorSize > FLASH_ERASE_UNIT ? Flash1SectorSize / FLASH_ERASE_UNIT : 1);
     return programOrErase(SECTOR_ERASE, header, 3, nullptr, 0, limit);
 }
 

@@ -19,8 +19,8 @@ extern uint32_t Flash1NumSectors;
 constexpr uint32_t FLASH_PAGE_SIZE = 256;      // a page program stays inside one of these
 constexpr uint32_t FLASH_ERASE_UNIT = 0x10000; // what SectorEraseSerialFlash's index counts
 
-constexpr uint8_t FLASH_STATUS_WIP = 1u << 0;  // write in progress
-constexpr uint8_t FLASH_STATUS_WEL = 1u << 1;  // write enable latch
+constexpr uint8_t FLASH_STATUS_WIP = 1u << 0; // write in progress
+constexpr uint8_t FLASH_STATUS_WEL = 1u << 1; // write enable latch
 
 constexpr unsigned FLASH_OK = 0;
 constexpr unsigned FLASH_BUSY_TOO_LONG = 1;

@@ -16,7 +16,7 @@ constexpr uint8_t FAST_READ = 0x0B;
 constexpr uint8_t SECTOR_ERASE = 0xD8;
 constexpr uint8_t BULK_ERASE = 0xC7;
 
-constexpr uint8_t RELEASED = 0xFF;   // nothing drives the data-out line: the pull-up reads
+constexpr uint8_t RELEASED = 0xFF; // nothing drives the data-out line: the pull-up reads
 constexpr uint8_t ERASED = 0xFF;
 constexpr uint32_t ADDRESS_BYTES = 3;
 
@@ -32,7 +32,7 @@ size_t sectorSizeFor(size_t deviceBytes) {
 }
 
 // Typical times of the M25P family.
-constexpr Time PAGE_PROGRAM_SETUP = 400 * NS_PER_US;   // + 1 ms per 256 bytes: 1.4 ms a page
+constexpr Time PAGE_PROGRAM_SETUP = 400 * NS_PER_US; // + 1 ms per 256 bytes: 1.4 ms a page
 constexpr Time SECTOR_ERASE_PER_64K = 600 * NS_PER_MS;
 constexpr Time BULK_ERASE_PER_4M = 20 * NS_PER_S;
 
@@ -45,12 +45,20 @@ SpiFlash::SpiFlash(Scheduler& scheduler, const BoardStorage& storage)
 Time SpiFlash::pageProgramTime(size_t bytes) const {
     return PAGE_PROGRAM_SETUP + std::min(bytes, PAGE_SIZE) * NS_PER_MS / PAGE_SIZE;
 }
-Time SpiFlash::sectorEraseTime() const { return SECTOR_ERASE_PER_64K * sectorSize_ / (64 * KIB); }
-Time SpiFlash::bulkEraseTime() const { return BULK_ERASE_PER_4M * size_ / (4 * MIB); }
+Time SpiFlash::sectorEraseTime() const {
+    return SECTOR_ERASE_PER_64K * sectorSize_ / (64 * KIB);
+}
+Time SpiFlash::bulkEraseTime() const {
+    return BULK_ERASE_PER_4M * size_ / (4 * MIB);
+}
 
-bool SpiFlash::busy() const { return busy_; }
+bool SpiFlash::busy() const {
+    return busy_;
+}
 
-uint8_t SpiFlash::status() const { return (busy_ ? STATUS_WIP : 0) | (wel_ ? STATUS_WEL : 0); }
+uint8_t SpiFlash::status() const {
+    return (busy_ ? STATUS_WIP : 0) | (wel_ ? STATUS_WEL : 0);
+}
 
 // ---------------------------------------------------------------- the device
 
@@ -80,14 +88,14 @@ uint8_t SpiFlash::exchange(uint8_t out) {
     if (ignoring_) return RELEASED;
     bool addressByte = n <= ADDRESS_BYTES;
     if (addressByte && (opcode_ == FAST_READ || opcode_ == PAGE_PROGRAM || opcode_ == SECTOR_ERASE)) {
-        address_ = ((address_ << 8) | out) & uint32_t(size_ - 1);   // upper address bits are ignored
+        address_ = ((address_ << 8) | out) & uint32_t(size_ - 1); // upper address bits are ignored
         return RELEASED;
     }
     switch (opcode_) {
     case READ_ID: return n <= 3 ? uint8_t(id_ >> (8 * (3 - n))) : 0x00;
     case READ_STATUS: return status();
     case FAST_READ: {
-        if (n == ADDRESS_BYTES + 1) return RELEASED;   // the dummy byte
+        if (n == ADDRESS_BYTES + 1) return RELEASED; // the dummy byte
         uint8_t b = memory_[address_];
         address_ = (address_ + 1) & uint32_t(size_ - 1);
         return b;
@@ -141,7 +149,7 @@ void SpiFlash::finishBusy() {
     switch (pending_) {
     case Operation::PageProgram:
         for (size_t i = 0; i < PAGE_SIZE; ++i)
-            memory_[pendingAddress_ + i] &= page_[i];   // programming only clears bits
+            memory_[pendingAddress_ + i] &= page_[i]; // programming only clears bits
         break;
     case Operation::SectorErase: std::memset(memory_ + pendingAddress_, ERASED, sectorSize_); break;
     case Operation::BulkErase: std::memset(memory_, ERASED, size_); break;
@@ -158,7 +166,9 @@ void SpiFlash::setUp() {
     rxFull_ = false;
 }
 
-bool SpiFlash::txRoom() const { return !txFull_; }
+bool SpiFlash::txRoom() const {
+    return !txFull_;
+}
 
 void SpiFlash::write(uint8_t byte) {
     if (!setUp_ || txFull_) {
@@ -173,14 +183,18 @@ void SpiFlash::write(uint8_t byte) {
     txByte_ = byte;
 }
 
-bool SpiFlash::rxReady() const { return rxFull_; }
+bool SpiFlash::rxReady() const {
+    return rxFull_;
+}
 
 uint8_t SpiFlash::read() {
     rxFull_ = false;
     return rxByte_;
 }
 
-bool SpiFlash::idle() const { return !shifting_ && !txFull_; }
+bool SpiFlash::idle() const {
+    return !shifting_ && !txFull_;
+}
 
 void SpiFlash::startShift(uint8_t byte) {
     shifting_ = true;

@@ -19,9 +19,9 @@
 namespace sim {
 
 class SpiFlash {
-public:
+  public:
     static constexpr size_t PAGE_SIZE = 256;
-    static constexpr Time BYTE_TIME = 8 * NS_PER_S / 20000000;   // 8 clocks at 20 MHz
+    static constexpr Time BYTE_TIME = 8 * NS_PER_S / 20000000; // 8 clocks at 20 MHz
 
     static constexpr uint8_t STATUS_WIP = 1u << 0;
     static constexpr uint8_t STATUS_WEL = 1u << 1;
@@ -39,7 +39,7 @@ public:
     uint8_t read();
     bool idle() const;
 
-    bool busy() const;   // a program or erase is in progress
+    bool busy() const; // a program or erase is in progress
 
     // --- for tests and the host side
     uint32_t id() const { return id_; }
@@ -52,16 +52,16 @@ public:
     Time pageProgramTime(size_t bytes) const;
     Time sectorEraseTime() const;
     Time bulkEraseTime() const;
-    uint32_t rxOverruns() const { return rxOverruns_; }   // a received byte replaced unread
-    uint32_t txDropped() const { return txDropped_; }     // a byte written with no room or before set-up
+    uint32_t rxOverruns() const { return rxOverruns_; } // a received byte replaced unread
+    uint32_t txDropped() const { return txDropped_; }   // a byte written with no room or before set-up
 
-private:
+  private:
     enum class Operation : uint8_t { PageProgram, SectorErase, BulkErase };
 
-    uint8_t exchange(uint8_t out);   // one byte on the wires; returns what the device drives
+    uint8_t exchange(uint8_t out); // one byte on the wires; returns what the device drives
     void startShift(uint8_t byte);
     void shiftDone();
-    void execute();                  // chip select went high: latch the command
+    void execute(); // chip select went high: latch the command
     void startBusy(Operation op, Time duration);
     void finishBusy();
 
@@ -73,11 +73,11 @@ private:
 
     // The device.
     bool selected_ = false;
-    uint32_t clocked_ = 0;           // bytes clocked in since chip select fell
+    uint32_t clocked_ = 0; // bytes clocked in since chip select fell
     uint8_t opcode_ = 0;
-    bool ignoring_ = false;          // the command was refused (busy, unknown)
+    bool ignoring_ = false; // the command was refused (busy, unknown)
     uint32_t address_ = 0;
-    std::array<uint8_t, PAGE_SIZE> page_{};   // what a page program has latched
+    std::array<uint8_t, PAGE_SIZE> page_{}; // what a page program has latched
     bool wel_ = false;
     bool busy_ = false;
     bool neverFinishes_ = false;

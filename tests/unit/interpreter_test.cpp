@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "firmware/board/leds.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
+#include "firmware/config/settings_commands.h"
 #include "firmware/core/command_table.h"
+#include "firmware/core/system_commands.h"
 #include "firmware/serial/baud_commands.h"
 #include "firmware/serial/port_roles.h"
+#include "firmware/storage/flash_commands.h"
 
 namespace {
 
@@ -247,7 +251,31 @@ TEST_F(Interpreter, RowsBuiltElsewhereReachTheirHandlers) {
     const std::pair<const char*, CommandHandler> cases[] = {
         {"baudp 9600", CmdBaudAfterReply},
         {"baud 9600", CmdBaudNow},
-        {"bauds 9600", cmdNotBuilt},
+        {"bauds 9600", CmdBaudSave},
+        {"*eer 5", CmdEepromRead},
+        {"*eew 5 6", CmdEepromWrite},
+        {"*eed", CmdEepromDump},
+        {"*eec", CmdEepromClear},
+        {"*ees", CmdEepromSave},
+        {"*SPL 3", CmdSplash},
+        {"led on", CmdLed},
+        {"vers", CmdVersion},
+        {"*MFGRESET", CmdFactoryReset},
+        {"*RESET", CmdReset},
+        {"*R 0", CmdRegisterRead},
+        {"*W 0 1", CmdRegisterWrite},
+        {"*firmware", CmdFirmwareTag},
+        {"*sht", CmdSerialTrace},
+        {"*fhelp", CmdFlashHelp},
+        {"*fid", CmdFlashId},
+        {"*fr 10", CmdFlashRead},
+        {"*fcmpem", CmdFlashCompare},
+        {"*fwr", CmdFlashWrite},
+        {"*fer", CmdFlashErase},
+        {"*fse 1", CmdFlashSectorErase},
+        {"*fst", CmdFlashStatus},
+        {"*fwe", CmdFlashWriteEnable},
+        {"*fwd", CmdFlashWriteDisable},
         {"*prevCons", CmdPrevCons},
         {"*com1main", CmdCom1Main},
         {"*com0main", CmdCom0Main},

@@ -69,8 +69,9 @@ class SerialFlashTest : public ::testing::Test {
         static const struct {
             const char* keyword;
             unsigned (*handler)(char*);
-        } exact[] = {{"*fhelp", CmdFlashHelp}, {"*fid", CmdFlashId},       {"*fcmpem", CmdFlashCompare},
-                     {"*fwr", CmdFlashWrite},  {"*fer", CmdFlashErase},    {"*fst", CmdFlashStatus},
+        } exact[] = {{"*fhelp", CmdFlashHelp},      {"*fid", CmdFlashId},
+                     {"*fcmpem", CmdFlashCompare},  {"*fwr", CmdFlashWrite},
+                     {"*fer", CmdFlashErase},       {"*fst", CmdFlashStatus},
                      {"*fwe", CmdFlashWriteEnable}, {"*fwd", CmdFlashWriteDisable}};
         for (const auto& row : exact)
             if (std::strcmp(line, row.keyword) == 0) return row.handler(line);
@@ -92,8 +93,8 @@ TEST_F(SerialFlashTest, IdentificationSizesTheStorage) {
         uint8_t capacity;
         uint32_t size, sectorSize;
     };
-    for (Case c : {Case{0x16, 0x400000, 0x10000}, Case{0x17, 0x800000, 0x20000}, Case{0x18, 0xB00000, 0x40000},
-                   Case{0x14, 0x400000, 0x10000}}) {
+    for (Case c : {Case{0x16, 0x400000, 0x10000}, Case{0x17, 0x800000, 0x20000},
+                   Case{0x18, 0xB00000, 0x40000}, Case{0x14, 0x400000, 0x10000}}) {
         SCOPED_TRACE(c.capacity);
         powerOn(c.capacity);
         Flash1Size = Flash1SectorSize = Flash1NumSectors = 0;
@@ -106,11 +107,15 @@ TEST_F(SerialFlashTest, IdentificationSizesTheStorage) {
     EXPECT_EQ(ExtMemSize, 0xB00000u);
 }
 
-TEST_F(SerialFlashTest, WriteEnableAndDisableShowInTheStatus) {
+TEST_F(SerialFlashTest, WriteEnableAndDisableShowInTheStatusAndEveryProgramEndsDisabled) {
     EXPECT_EQ(SerialFlashStatus(), 0);
     SetWriteEnable();
     EXPECT_EQ(SerialFlashStatus(), FLASH_STATUS_WEL);
     ClearWriteEnable();
+    EXPECT_EQ(SerialFlashStatus(), 0);
+
+    // A program the device does not take (no data byte) still ends with the latch cleared.
+    EXPECT_EQ(WriteSerialFlash(0x100, 0, nullptr), FLASH_OK);
     EXPECT_EQ(SerialFlashStatus(), 0);
 }
 
@@ -121,7 +126,8 @@ TEST_F(SerialFlashTest, WritesReadBackAndEraseRestoresOnes) {
     EXPECT_EQ(WriteSerialFlash(0x123400, 256, page.data()), FLASH_OK);
     EXPECT_EQ(SerialFlashStatus(), 0) << "finished, and the latch cleared";
     EXPECT_EQ(read(0x123400, 256), page);
-    EXPECT_EQ(0, std::memcmp(memory() + 0x123400, page.data(), page.size())) << "it is in the board's storage";
+    EXPECT_EQ(0, std::memcmp(memory() + 0x123400, page.data(), page.size()))
+        << "it is in the board's storage";
 
     // A write runs past the end of its page only by wrapping; callers split at page boundaries.
     const Bytes tail = {1, 2, 3, 4};
@@ -136,13 +142,10 @@ TEST_F(SerialFlashTest, WritesReadBackAndEraseRestoresOnes) {
     EXPECT_EQ(SectorEraseSerialFlash(0x12), FLASH_OK);
     EXPECT_EQ(read(0x123400, 256), Bytes(256, 0xFF));
     EXPECT_EQ(read(0x2FE, 2), (Bytes{1, 2})) << "other sectors keep their data";
-
-    EXPECT_EQ(EraseSerialFlash(), FLASH_OK);
-    EXPECT_EQ(read(0x2FE, 2), (Bytes{0xFF, 0xFF}));
     EXPECT_EQ(SerialFlashStatus(), 0);
 }
 
-TEST_F(SerialFlashTest, DeviceThatNeverFinishesIsGivenUpOnceWithOneMessage) {
+TEST_F(SerialFlashTest, DeviceThatNeverFinishesIsGivenUpWithOneMessage) {
     board->flash().setNeverFinishes(true);
     const uint8_t data[1] = {0};
     sim::Time start = board->now();
@@ -152,9 +155,11 @@ TEST_F(SerialFlashTest, DeviceThatNeverFinishesIsGivenUpOnceWithOneMessage) {
     EXPECT_LT(waited, 50 * sim::NS_PER_MS);
     EXPECT_EQ(received(), ":Data Flash busy too long\r");
 
-    // Still busy: a sector erase is refused by the device and given up the same way.
-    EXPECT_EQ(command("*fser 1"), 0u);
-    EXPECT_EQ(received(), ":Erasing 64KByte sector 1 of serial flash... :Data Flash busy too long\r");
+    // Still busy: the next command's program is ignored by the device and given up the same way.
+    EXPECT_EQ(command("*fwr"), 0u);
+    EXPECT_EQ(received(), ":Writing Serial Flash addr0x00000000/len=8:  C5 5C 11 22 33 44 55 66"
+                          ":Data Flash busy too long\r");
+    EXPECT_EQ(memory()[0], 0xFF);
 }
 
 // ---------------------------------------------------------------- the commands
@@ -164,9 +169,11 @@ TEST_F(SerialFlashTest, TestWriteShowsWhatItWritesAndReadShowsIt) {
     EXPECT_EQ(received(), ":Writing Serial Flash addr0x00000000/len=8:  C5 5C 11 22 33 44 55 66   done!\r"
                           ":Writing Serial Flash addr0x00010000/len=8:  77 88 99 AA BB CC DD EE   done!\r");
     EXPECT_EQ(command("*frd"), 1u);
-    EXPECT_EQ(received(), ":Data Flash 16 bytes at 0x00000000: C5 5C 11 22 33 44 55 66 FF FF FF FF FF FF FF FF\r");
+    EXPECT_EQ(received(),
+              ":Data Flash 16 bytes at 0x00000000: C5 5C 11 22 33 44 55 66 FF FF FF FF FF FF FF FF\r");
     EXPECT_EQ(command("*frd 0x10004"), 1u);
-    EXPECT_EQ(received(), ":Data Flash 16 bytes at 0x00010004: BB CC DD EE FF FF FF FF FF FF FF FF FF FF FF FF\r");
+    EXPECT_EQ(received(),
+              ":Data Flash 16 bytes at 0x00010004: BB CC DD EE FF FF FF FF FF FF FF FF FF FF FF FF\r");
 }
 
 TEST_F(SerialFlashTest, ReadStopsAtTheEndOfTheDataFlash) {
@@ -182,10 +189,10 @@ TEST_F(SerialFlashTest, ReadStopsAtTheEndOfTheDataFlash) {
              Case{"*frd 4194300", 1, ":Data Flash 4 bytes at 0x003FFFFC: 01 FF FF 04\r"},
              Case{"*frd 0x3FFFFF", 1, ":Data Flash 1 bytes at 0x003FFFFF: 04\r"},
              Case{"*frd 0x400000", 1, ":Data Flash 0 bytes at 0x00400000:\r"},
-             Case{"*frd 0x400001", 0, tooLarge},
-             Case{"*frd -1", 0, tooLarge},
-             Case{"*fr 0x3FFFFC", 1, ":Data Flash 16 bytes at 0x00000000: FF FF FF FF FF FF FF FF FF FF FF FF FF FF "
-                                     "FF FF\r"},   // any "*fr" line reads; only "*frd " carries an address
+             Case{"*frd 0x400001", 0, tooLarge}, Case{"*frd -1", 0, tooLarge},
+             Case{"*fr 0x3FFFFC", 1,
+                  ":Data Flash 16 bytes at 0x00000000: FF FF FF FF FF FF FF FF FF FF FF FF FF FF "
+                  "FF FF\r"}, // any "*fr" line reads; only "*frd " carries an address
          }) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(command(c.line), c.result);
@@ -196,7 +203,7 @@ TEST_F(SerialFlashTest, ReadStopsAtTheEndOfTheDataFlash) {
 TEST_F(SerialFlashTest, SectorEraseErasesTheDeviceSectorHoldingItsUnit) {
     struct Case {
         uint8_t capacity;
-        uint32_t first, end;   // the bytes "*fser 1" erases
+        uint32_t first, end; // the bytes "*fser 1" erases
     };
     for (Case c : {Case{0x16, 0x10000, 0x20000}, Case{0x18, 0x00000, 0x40000}}) {
         SCOPED_TRACE(c.capacity);
@@ -204,7 +211,9 @@ TEST_F(SerialFlashTest, SectorEraseErasesTheDeviceSectorHoldingItsUnit) {
         std::memset(memory(), 0x00, 0x50000);
         EXPECT_EQ(command("*fser 1"), 1u);
         EXPECT_EQ(received(), ":Erasing 64KByte sector 1 of serial flash...   done!\r");
-        if (c.first > 0) EXPECT_EQ(memory()[c.first - 1], 0x00);
+        if (c.first > 0) {
+            EXPECT_EQ(memory()[c.first - 1], 0x00);
+        }
         EXPECT_EQ(memory()[c.first], 0xFF);
         EXPECT_EQ(memory()[0x10000], 0xFF);
         EXPECT_EQ(memory()[c.end - 1], 0xFF);
@@ -226,14 +235,18 @@ TEST_F(SerialFlashTest, SectorEraseWithoutAValidUnitErasesNothing) {
     EXPECT_EQ(memory()[Flash1Size - 1], 0xFF);
 }
 
-TEST_F(SerialFlashTest, BulkEraseReportsAndErases) {
-    std::memset(memory(), 0x00, Flash1Size);
+// On the smallest part, whose bulk erase is short; the driver sizes it as the standard one.
+TEST_F(SerialFlashTest, BulkEraseReportsAndErasesTheWholeDevice) {
+    powerOn(0x10);
+    size_t size = board->flash().size();
+    std::memset(memory(), 0x00, size);
     sim::Time start = board->now();
     EXPECT_EQ(command("*fer"), 1u);
     EXPECT_GE(board->now() - start, board->flash().bulkEraseTime());
     EXPECT_EQ(received(), ":Erasing Serial Flash...  done!\r");
-    EXPECT_EQ(memory()[0], 0xFF);
-    EXPECT_EQ(memory()[Flash1Size - 1], 0xFF);
+    for (size_t a : {size_t(0), size / 2, size - 1})
+        EXPECT_EQ(memory()[a], 0xFF) << a;
+    EXPECT_EQ(SerialFlashStatus(), 0);
 }
 
 TEST_F(SerialFlashTest, IdStatusAndTheLatchCommands) {
@@ -269,7 +282,7 @@ TEST_F(SerialFlashTest, CompareFindsTheFirstDifferenceAndRefusesWithoutAnImage) 
     EXPECT_EQ(compareFlashWithImage(image.data(), uint32_t(image.size())), 1u);
     EXPECT_EQ(received(), ":Data Flash and ExtMemBuffer seem identical\r");
 
-    memory()[17] = 0x00;   // in the last, short step
+    memory()[17] = 0x00; // in the last, short step
     memory()[19] = 0x00;
     EXPECT_EQ(compareFlashWithImage(image.data(), uint32_t(image.size())), 0u);
     EXPECT_EQ(received(), ":Data Flash[17] = 0x00, but ExtMemBuffer[17] = 0x41\r");

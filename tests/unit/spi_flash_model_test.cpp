@@ -89,8 +89,8 @@ TEST_F(SpiFlashModel, IdentificationAndGeometryFollowTheCapacityByte) {
         uint8_t capacity;
         size_t size, sector;
     };
-    for (Case c : {Case{0x16, 4u << 20, 64u << 10}, Case{0x17, 8u << 20, 64u << 10}, Case{0x18, 16u << 20, 256u << 10},
-                   Case{0x10, 64u << 10, 32u << 10}}) {
+    for (Case c : {Case{0x16, 4u << 20, 64u << 10}, Case{0x17, 8u << 20, 64u << 10},
+                   Case{0x18, 16u << 20, 256u << 10}, Case{0x10, 64u << 10, 32u << 10}}) {
         SCOPED_TRACE(c.capacity);
         open(c.capacity);
         EXPECT_EQ(transfer({0x9F, 0, 0, 0}), (Bytes{0xFF, 0x20, 0x20, c.capacity}));
@@ -231,7 +231,7 @@ TEST_F(SpiFlashModel, WhileBusyOnlyReadStatusIsDecoded) {
     EXPECT_EQ(read(0x300, 2), (Bytes{0xFF, 0xFF}));
     transfer({0x04});
     EXPECT_EQ(status(), WIP | WEL) << "write disable is ignored too";
-    transfer({0x02, 0x00, 0x03, 0x00, 0x00});   // a program is not queued for later
+    transfer({0x02, 0x00, 0x03, 0x00, 0x00}); // a program is not queued for later
     runFor(flash->bulkEraseTime());
     EXPECT_EQ(status(), 0);
     EXPECT_EQ(read(0x300, 1), Bytes{0xFF});
