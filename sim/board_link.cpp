@@ -108,13 +108,15 @@ void BoardLink::send(unsigned port, const uint8_t* bytes, size_t count) {
     hosts_[port & 1].unsent += static_cast<uint32_t>(count);
 }
 
-RunResult BoardLink::run(Time until, std::array<uint8_t, 2> stops) {
+RunResult BoardLink::run(Time until, std::array<uint8_t, 2> stops, std::array<uint8_t, 2> stopBytes) {
     if (!on()) throw std::logic_error("a board that is off cannot run");
     for (;;) {
         Encoder e;
         e.u64(until);
         e.u8(stops[0]);
         e.u8(stops[1]);
+        e.u8(stopBytes[0]);
+        e.u8(stopBytes[1]);
         Message answer;
         request(MessageType::Run, e, answer);
         Decoder d(answer.payload);

@@ -71,6 +71,8 @@ class BoardServer {
                 until_ = d.u64();
                 stops_[0] = d.u8();
                 stops_[1] = d.u8();
+                stopBytes_[0] = d.u8();
+                stopBytes_[1] = d.u8();
                 checkRequest(d, 0);
                 stopped_ = false;
                 if (finished()) {
@@ -105,6 +107,7 @@ class BoardServer {
         }
         if (noteHold(p) && running_ && (stops_[p] & STOP_ON_HOLD_CHANGE)) stop(StopReason::HoldChanged, p);
         if (running_ && (stops_[p] & STOP_ON_RECEIVE)) stop(StopReason::Received, p);
+        if (running_ && (stops_[p] & STOP_ON_BYTE) && e.value == stopBytes_[p]) stop(StopReason::Received, p);
     }
 
     // Follows the host end's XOFF state; true when it changed.
@@ -220,6 +223,7 @@ class BoardServer {
     bool running_ = false;
     Time until_ = 0;
     uint8_t stops_[2] = {0, 0};
+    uint8_t stopBytes_[2] = {0, 0};
     bool stopped_ = false;
     StopReason reason_ = StopReason::Time;
     uint8_t reasonPort_ = 0;

@@ -33,6 +33,7 @@ enum StopFlag : uint8_t {
     STOP_ON_RECEIVE = 1 << 0,     // the host end received a byte
     STOP_ON_IDLE = 1 << 1,        // the host end has nothing left to send
     STOP_ON_HOLD_CHANGE = 1 << 2, // XOFF held the host end, or XON released it
+    STOP_ON_BYTE = 1 << 3,        // the host end received the port's stop byte
 };
 
 enum class StopReason : uint8_t { Time, Received, Idle, HoldChanged };

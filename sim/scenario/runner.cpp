@@ -112,8 +112,11 @@ bool Runner::expect(const Command& c) {
     powerOn();
     std::string& unmatched = unmatched_[port_];
     Time deadline = link_.now() + c.ms * NS_PER_MS;
+    // A match can only complete with the text's last byte, so the board runs on until that arrives.
     std::array<uint8_t, 2> stops{};
-    stops[port_] = STOP_ON_RECEIVE;
+    std::array<uint8_t, 2> stopBytes{};
+    stops[port_] = c.text.empty() ? STOP_ON_RECEIVE : STOP_ON_BYTE;
+    stopBytes[port_] = c.text.empty() ? 0 : static_cast<uint8_t>(c.text.back());
     for (;;) {
         size_t at = unmatched.find(c.text);
         if (at != std::string::npos) {
@@ -121,7 +124,7 @@ bool Runner::expect(const Command& c) {
             return true;
         }
         if (link_.now() >= deadline) break;
-        link_.run(deadline, stops);
+        link_.run(deadline, stops, stopBytes);
     }
     return fail(c, "expected " + quote(c.text) + " on " + portName() + " within " + std::to_string(c.ms) +
                        " ms\n" + "  " + portName() + " had sent " + shown(unmatched) +
