@@ -8,11 +8,11 @@ import tempfile
 SIM = sys.argv[1]
 
 
-def run(state, script):
+def run(state, script, *options):
     with tempfile.NamedTemporaryFile("w", suffix=".scn", delete=False) as f:
         f.write(script)
     try:
-        return subprocess.run([SIM, "--state", state, "--script", f.name], capture_output=True, text=True,
+        return subprocess.run([SIM, "--state", state, "--script", f.name, *options], capture_output=True, text=True,
                               timeout=120)
     finally:
         os.unlink(f.name)
@@ -31,6 +31,11 @@ def main():
             f.write(b"\0")
         third = run(state, 'expect ">\\r"\n')
         assert third.returncode == 2 and "eeprom.bin" in third.stderr, third.stderr
+    # a board whose EEPROM never answers says so once, starts on defaults and does not hang
+    with tempfile.TemporaryDirectory() as state:
+        silent = run(state, 'expect ":EEPROM not answering\\r>\\r" 1000\nsend "*ees\\r"\nexpect ">\\r" 1000\n',
+                     "--no-eeprom")
+        assert silent.returncode == 0, silent.stderr
     print("state folder ok")
 
 
