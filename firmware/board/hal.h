@@ -117,7 +117,8 @@ constexpr uint32_t HAL_I2C_NACK = 1u << 0;   // the last byte sent (address or d
 void hal_i2c_init();
 // One transfer: START, address with write bit, `out_count` bytes of `out`; when `in_count` is not
 // zero a repeated START, address with read bit and `in_count` bytes into `in` (the last answered
-// with no-acknowledge); STOP. Returns the status bits.
+// with no-acknowledge); STOP. Returns the status bits. Every byte is sent before any is received,
+// so `in` may be the same buffer as `out`.
 uint32_t hal_i2c_transfer(uint8_t address7, const uint8_t* out, unsigned out_count, uint8_t* in,
                           unsigned in_count);
 
