@@ -25,3 +25,8 @@ foreach(test ${E2E_TESTS})
     get_filename_component(name ${test} NAME_WE)
     add_test(NAME e2e.${name} COMMAND ${SYSTEM_PYTHON} ${test} $<TARGET_FILE:veka5-sim>)
 endforeach()
+
+# Tools: the built-in font data are what the generator makes of the fonts, byte for byte.
+add_test(NAME tools.fontgen_reproduces
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/fontgen/regenerate_matches.sh $<TARGET_FILE:veka5-fontgen>
+            ${CMAKE_SOURCE_DIR}/firmware/graphics/fonts ${CMAKE_BINARY_DIR}/fontgen)

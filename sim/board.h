@@ -16,6 +16,7 @@
 #include "devices/i2c_eeprom.h"
 #include "devices/interrupt_controller.h"
 #include "devices/lcd.h"
+#include "devices/panel.h"
 #include "devices/register_area.h"
 #include "devices/spi_flash.h"
 #include "devices/tick_timer.h"
@@ -37,12 +38,6 @@ struct BoardEvent {
     Kind kind;
     uint8_t port;
     uint8_t value;
-};
-
-struct Backlight {
-    uint8_t width = 0;
-    bool enabled = false;
-    bool alternateSource = false;
 };
 
 struct Beeper {

@@ -157,6 +157,7 @@ Frame BoardLink::frame() {
         for (size_t i = 0; i < f.pixels.size(); ++i)
             f.pixels[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
+    f.panel = d.panel();
     if (!d.ok() || !d.atEnd()) crashed("sent a malformed frame");
     return f;
 }

@@ -28,6 +28,7 @@ class BoardCrashed : public std::runtime_error {
 struct Frame {
     bool running = false;                      // the LCD controller scans a frame buffer out
     std::vector<uint16_t> pixels;              // HAL_LCD_WIDTH x HAL_LCD_HEIGHT, row after row, when running
+    PanelView panel;                           // whether and how brightly a person sees the pixels
     uint16_t at(unsigned x, unsigned y) const; // black when not running
 };
 

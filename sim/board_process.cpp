@@ -189,6 +189,7 @@ class BoardServer {
             }
             e.blob(bytes.data(), bytes.size());
         }
+        e.panel(panelView(board_.gpio(), board_.backlight()));
         return e;
     }
 

@@ -39,12 +39,12 @@ struct PngFile {
 
 std::vector<uint8_t> rgbRows(const Frame& frame) {
     std::vector<uint8_t> rgb(size_t(HAL_LCD_WIDTH) * HAL_LCD_HEIGHT * 3, 0);
-    if (!frame.running) return rgb;
+    if (!frame.running || !frame.panel.lit()) return rgb;
     for (size_t i = 0; i < size_t(HAL_LCD_WIDTH) * HAL_LCD_HEIGHT; ++i) {
-        uint16_t px = frame.pixels[i];
-        rgb[3 * i] = widenField(px >> 11, 31);
-        rgb[3 * i + 1] = widenField((px >> 5) & 0x3F, 63);
-        rgb[3 * i + 2] = widenField(px & 0x1F, 31);
+        uint32_t c = seenColour(frame.pixels[i], frame.panel);
+        rgb[3 * i] = static_cast<uint8_t>(c >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(c);
     }
     return rgb;
 }

@@ -70,6 +70,11 @@ void Encoder::report(const RunReport& r) {
     }
 }
 
+void Encoder::panel(const PanelView& v) {
+    u8(static_cast<uint8_t>(v.powered | v.dataEnabled << 1 | v.backlightOn << 2));
+    u8(v.width);
+}
+
 const uint8_t* Decoder::raw(size_t count) {
     if (!ok_ || bytes_.size() - pos_ < count) {
         ok_ = false;
@@ -140,6 +145,17 @@ bool Decoder::report(RunReport& r) {
         r.events.push_back(e);
     }
     return ok_;
+}
+
+PanelView Decoder::panel() {
+    PanelView v;
+    uint8_t flags = u8();
+    if (flags > 7) ok_ = false;
+    v.powered = flags & 1;
+    v.dataEnabled = flags & 2;
+    v.backlightOn = flags & 4;
+    v.width = u8();
+    return v;
 }
 
 bool writeMessage(int fd, MessageType type, const std::vector<uint8_t>& payload) {

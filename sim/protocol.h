@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/panel.h"
 #include "scheduler.h"
 
 namespace sim {
@@ -25,7 +26,7 @@ enum class MessageType : uint8_t {
     Done = 0x81, // nothing: the request was carried out
     Report,      // the run ended: see RunReport
     Watchdog,    // the firmware restarted itself: a RunReport, then the unsent bytes of each port
-    Frame,       // u8 running, then the frame buffer when running
+    Frame,       // u8 running, then the frame buffer when running, then the panel's view
 };
 
 // Conditions on which a run stops before its time, per port.
@@ -81,6 +82,7 @@ class Encoder {
     void u64(uint64_t v);
     void blob(const uint8_t* data, size_t count); // u32 count, then the bytes
     void report(const RunReport& r);
+    void panel(const PanelView& v); // u8 flags (powered, data, backlight), u8 width
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 
   private:
@@ -97,6 +99,7 @@ class Decoder {
     std::vector<uint8_t> blob();
     const uint8_t* raw(size_t count); // nullptr when fewer remain
     bool report(RunReport& r);
+    PanelView panel();
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ == bytes_.size(); }
 

@@ -3,8 +3,10 @@
 #include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
+#include "firmware/board/panel_power.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
+#include "firmware/gui/gui.h"
 #include "firmware/core/main_loop.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
@@ -41,9 +43,12 @@ void ZQ_main() {
         makeUart1Main();
         prevMain = 1;
     }
+    GUI_Init();   // the graphics library starts the display controller
+    powerUpPanel();
 }
 
 void GUIDEMO_main() {
+    ZQ_Visibility_Init();
     EEpromWrite(EEPROM_START_MARKER, 0xA5);   // nothing reads it; units in the field expect it
     if (!rs485ModeOn()) txString(">\r");
     if (eepromData.demoMac == 0xFF) eepromData.demoMac = 1;

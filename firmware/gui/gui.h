@@ -1,0 +1,151 @@
+// The 2-D graphics library: colours, drawing context, clipping and shapes on the frame buffer.
+//
+// Coordinates are absolute screen pixels; every operation accepts any int value and draws only the
+// part that falls inside the screen and the clip rectangle. Rectangles are inclusive on all edges.
+#pragma once
+
+#include <cstdint>
+
+struct GUI_FONT; // defined with the text and font code
+
+// Library colour: 0xBBGGRR, blue in the high byte.
+using GUI_COLOR = uint32_t;
+
+struct GUI_POINT {
+    int32_t x;
+    int32_t y;
+};
+
+struct GUI_RECT {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+};
+
+constexpr int GUI_DRAWMODE_NORMAL = 0;
+constexpr int GUI_DRAWMODE_XOR = 1; // every pixel of a shape is inverted exactly once
+
+constexpr int GUI_LS_SOLID = 0;
+constexpr int GUI_LS_DASH = 1;
+constexpr int GUI_LS_DOT = 2;
+constexpr int GUI_LS_DASHDOT = 3;
+constexpr int GUI_LS_DASHDOTDOT = 4;
+
+constexpr int GUI_TM_NORMAL = 0;
+constexpr int GUI_TM_XOR = 1;
+constexpr int GUI_TM_TRANS = 2;
+constexpr int GUI_TM_REV = 4;
+
+constexpr int GUI_TA_LEFT = 0;
+constexpr int GUI_TA_RIGHT = 1;
+constexpr int GUI_TA_HCENTER = 2;
+constexpr int GUI_TA_HORIZONTAL = 3;
+constexpr int GUI_TA_TOP = 0;
+constexpr int GUI_TA_BOTTOM = 4;
+constexpr int GUI_TA_BASELINE = 8;
+constexpr int GUI_TA_VCENTER = 12;
+constexpr int GUI_TA_VERTICAL = 12;
+
+// Polygons with more points than this are not filled (the outline is still drawn).
+constexpr int GUI_MAX_POLYGON_POINTS = 128;
+
+// Everything the library draws with; saved and restored as one record.
+struct GUI_CONTEXT {
+    GUI_COLOR color;
+    GUI_COLOR bkColor;
+    uint16_t colorIndex;
+    uint16_t bkColorIndex;
+    int drawMode;
+    uint8_t penSize;
+    int lineStyle;
+    int textMode;
+    int textAlign;
+    int dispPosX;
+    int dispPosY;
+    int lBorder;
+    const GUI_FONT* font;
+    bool encodeUtf8;
+    GUI_RECT clipRect;
+};
+
+// ---------------------------------------------------------------- start-up
+// Resets the context (white on black, normal modes, pen 1, solid lines, cursor and border 0, no
+// font, no UTF-8, clip = whole screen) and starts the display. Returns 0.
+int GUI_Init();
+
+// ---------------------------------------------------------------- colours
+uint16_t LCD_L0_Color2Index(GUI_COLOR color);   // top bits of each byte: red 15-11, green 10-5, blue 4-0
+GUI_COLOR LCD_L0_Index2Color(uint16_t index);   // each field widened as v * 255 / max, truncated
+GUI_COLOR GUI_SetColor(GUI_COLOR color);        // these return the previous colour; bits 24-31 are dropped
+GUI_COLOR GUI_SetBkColor(GUI_COLOR color);
+GUI_COLOR GUI_GetColor();
+GUI_COLOR GUI_GetBkColor();
+uint16_t GUI_GetColorIndex();
+uint16_t GUI_GetBkColorIndex();
+
+// ---------------------------------------------------------------- modes (each setter returns the previous value)
+int GUI_SetDrawMode(int mode);
+int GUI_GetDrawMode();
+uint8_t GUI_SetPenSize(uint8_t size); // 0 draws like 1
+uint8_t GUI_GetPenSize();
+int GUI_SetLineStyle(int style);      // unknown styles draw solid
+int GUI_GetLineStyle();
+int GUI_SetTextMode(int mode);
+int GUI_GetTextMode();
+int GUI_SetTextAlign(int align);
+int GUI_GetTextAlign();
+
+// ---------------------------------------------------------------- text position
+void GUI_GotoXY(int x, int y);
+void GUI_GotoX(int x);
+void GUI_GotoY(int y);
+int GUI_GetDispPosX();
+int GUI_GetDispPosY();
+int GUI_SetLBorder(int x); // left text border; returns the previous one
+int GUI_GetLBorder();
+
+// ---------------------------------------------------------------- context and clipping
+void GUI_SaveContext_(GUI_CONTEXT* context);
+void GUI_RestoreContext(const GUI_CONTEXT* context);
+// Sets the clip rectangle (inclusive; nullptr = whole screen) and returns the previous one, so
+// that passing the result back restores it. A rectangle with x0 > x1 or y0 > y1 hides everything.
+GUI_RECT GUI_SetClipRect(const GUI_RECT* rect);
+GUI_RECT GUI_GetClipRect();
+
+// ---------------------------------------------------------------- fonts and encoding (kept for the text code)
+const GUI_FONT* GUI_SetFont(const GUI_FONT* font); // returns the previous font
+const GUI_FONT* GUI_GetFont();
+void GUI_UC_SetEncodeUTF8();
+void GUI_UC_SetEncodeNone();
+bool GUI_UC_IsEncodeUTF8();
+
+// ---------------------------------------------------------------- shapes
+// All of them draw in the current colour and draw mode, inside the clip rectangle.
+void GUI_Clear();                                       // clip area to the background colour, cursor to (0, 0)
+void GUI_ClearRect(int x0, int y0, int x1, int y1);     // background colour, normal mode
+void GUI_DrawPixel(int x, int y);                       // one pixel whatever the pen size
+void GUI_DrawHLine(int y, int x0, int x1);              // one pixel wide, solid
+void GUI_DrawVLine(int x, int y0, int y1);
+void GUI_DrawLine(int x0, int y0, int x1, int y1);      // pen size and line style
+void GUI_FillRect(int x0, int y0, int x1, int y1);      // corners in either order
+void GUI_DrawRect(int x0, int y0, int x1, int y1);      // one pixel wide outline
+void GUI_DrawCircle(int x0, int y0, int r);             // pen size; pen 1 is the edge of GUI_FillCircle
+void GUI_FillCircle(int x0, int y0, int r);             // pixels with dx² + dy² <= r² + r
+// Closed outline through the points moved by (x, y), with the pen size and line style.
+void GUI_DrawPolygon(const GUI_POINT* points, int count, int x, int y);
+// Pixels whose centre lies inside (non-zero winding) or on the boundary of the polygon moved by (x, y).
+void GUI_FillPolygon(const GUI_POINT* points, int count, int x, int y);
+// Rotates the points about (0, 0) by angle radians, counter-clockwise as seen on the screen
+// (x right, y down: (10, 0) turned by pi/2 becomes (0, -10)). dest may be source.
+void GUI_RotatePolygon(GUI_POINT* dest, const GUI_POINT* source, int count, float angle);
+// Arc of radius rx about (x0, y0) with the pen size, from a0 counter-clockwise to a1, in degrees:
+// 0 points right, 90 up. A sweep of 360 or more is the whole ring; a1 below a0 is taken modulo
+// 360. ry is not used: arcs are circular.
+void GL_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+
+// ---------------------------------------------------------------- raw pixels (no clip rectangle, no draw mode)
+uint16_t LCD_GetPixelIndex(int x, int y); // 0 outside the screen
+void LCD_SetPixelIndex(int x, int y, uint16_t index); // ignored outside the screen
+int LCD_GetXSize();
+int LCD_GetYSize();

@@ -1,0 +1,40 @@
+// Writing runs of pixels into the frame buffer, clipped to the visible box.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "firmware/board/lcd_driver.h"
+
+inline uint16_t* pixelAddress(int x, int y) {
+    return vram + static_cast<ptrdiff_t>(y) * LCD_WIDTH + x;
+}
+
+// Tight row loops: count pixels set to index, or inverted.
+void fillPixels(uint16_t* first, size_t count, uint16_t index);
+void invertPixels(uint16_t* first, size_t count);
+
+// What one drawing call writes with: the part of the screen inside the clip rectangle, the
+// index and whether pixels are inverted instead. Taken from the context when the call begins.
+struct Painter {
+    int x0, y0, x1, y1; // inclusive; x0 > x1 or y0 > y1 when nothing is visible
+    uint16_t index;
+    bool invert;
+    // For shapes drawn in overlapping pieces: inverts each pixel once until clearInvertMarks().
+    bool invertOnce = false;
+
+    bool hidden() const { return x0 > x1 || y0 > y1; }
+    // Pixels xa..xb of row y; anything outside the box is left alone.
+    void span(int64_t y, int64_t xa, int64_t xb) const;
+    void pixel(int64_t x, int64_t y) const { span(y, x, x); }
+    // The rectangle xa..xb, ya..yb (inclusive, xa <= xb, ya <= yb).
+    void box(int64_t xa, int64_t ya, int64_t xb, int64_t yb) const;
+};
+
+// Forgets the pixels an invertOnce painter has inverted.
+void clearInvertMarks();
+
+// The current colour in the current draw mode.
+Painter foregroundPainter();
+// The background colour, always written (clearing ignores the draw mode).
+Painter backgroundPainter();
