@@ -49,7 +49,8 @@ void GL_DrawArc(int x0, int y0, int rx, int /*ry*/, int a0, int a1) {
     int64_t sweep = static_cast<int64_t>(a1) - a0;
     if (sweep < 0) sweep = ((sweep % 360) + 360) % 360;
     if (sweep == 0) return;
-    const Sector sector{sweep >= 360, sweep > 180, direction(a0), direction(static_cast<int64_t>(a0) + sweep)};
+    const Sector sector{sweep >= 360, sweep > 180, direction(a0),
+                        direction(static_cast<int64_t>(a0) + sweep)};
     const Ring ring = makeRing(rx, guiContext.penSize);
     int64_t first = static_cast<int64_t>(y0) - ring.reach, last = static_cast<int64_t>(y0) + ring.reach;
     if (first < painter.y0) first = painter.y0;

@@ -6,9 +6,12 @@ namespace {
 
 Painter clippedPainter(uint16_t index, bool invert) {
     const GUI_RECT& clip = guiContext.clipRect;
-    Painter painter{clip.x0 < 0 ? 0 : clip.x0, clip.y0 < 0 ? 0 : clip.y0,
+    Painter painter{clip.x0 < 0 ? 0 : clip.x0,
+                    clip.y0 < 0 ? 0 : clip.y0,
                     clip.x1 > LCD_WIDTH - 1 ? LCD_WIDTH - 1 : clip.x1,
-                    clip.y1 > LCD_HEIGHT - 1 ? LCD_HEIGHT - 1 : clip.y1, index, invert};
+                    clip.y1 > LCD_HEIGHT - 1 ? LCD_HEIGHT - 1 : clip.y1,
+                    index,
+                    invert};
     return painter;
 }
 
@@ -18,7 +21,9 @@ Painter foregroundPainter() {
     return clippedPainter(guiContext.colorIndex, (guiContext.drawMode & GUI_DRAWMODE_XOR) != 0);
 }
 
-Painter backgroundPainter() { return clippedPainter(guiContext.bkColorIndex, false); }
+Painter backgroundPainter() {
+    return clippedPainter(guiContext.bkColorIndex, false);
+}
 
 GUI_RECT GUI_SetClipRect(const GUI_RECT* rect) {
     GUI_RECT previous = guiContext.clipRect;
@@ -26,4 +31,6 @@ GUI_RECT GUI_SetClipRect(const GUI_RECT* rect) {
     return previous;
 }
 
-GUI_RECT GUI_GetClipRect() { return guiContext.clipRect; }
+GUI_RECT GUI_GetClipRect() {
+    return guiContext.clipRect;
+}

@@ -29,7 +29,15 @@ GUI_COLOR GUI_SetBkColor(GUI_COLOR color) {
     return previous;
 }
 
-GUI_COLOR GUI_GetColor() { return guiContext.color; }
-GUI_COLOR GUI_GetBkColor() { return guiContext.bkColor; }
-uint16_t GUI_GetColorIndex() { return guiContext.colorIndex; }
-uint16_t GUI_GetBkColorIndex() { return guiContext.bkColorIndex; }
+GUI_COLOR GUI_GetColor() {
+    return guiContext.color;
+}
+GUI_COLOR GUI_GetBkColor() {
+    return guiContext.bkColor;
+}
+uint16_t GUI_GetColorIndex() {
+    return guiContext.colorIndex;
+}
+uint16_t GUI_GetBkColorIndex() {
+    return guiContext.bkColorIndex;
+}

@@ -75,21 +75,22 @@ struct GUI_CONTEXT {
 int GUI_Init();
 
 // ---------------------------------------------------------------- colours
-uint16_t LCD_L0_Color2Index(GUI_COLOR color);   // top bits of each byte: red 15-11, green 10-5, blue 4-0
-GUI_COLOR LCD_L0_Index2Color(uint16_t index);   // each field widened as v * 255 / max, truncated
-GUI_COLOR GUI_SetColor(GUI_COLOR color);        // these return the previous colour; bits 24-31 are dropped
+uint16_t LCD_L0_Color2Index(GUI_COLOR color); // top bits of each byte: red 15-11, green 10-5, blue 4-0
+GUI_COLOR LCD_L0_Index2Color(uint16_t index); // each field widened as v * 255 / max, truncated
+GUI_COLOR GUI_SetColor(GUI_COLOR color);      // these return the previous colour; bits 24-31 are dropped
 GUI_COLOR GUI_SetBkColor(GUI_COLOR color);
 GUI_COLOR GUI_GetColor();
 GUI_COLOR GUI_GetBkColor();
 uint16_t GUI_GetColorIndex();
 uint16_t GUI_GetBkColorIndex();
 
-// ---------------------------------------------------------------- modes (each setter returns the previous value)
+// ---------------------------------------------------------------- modes
+// Each setter returns the previous value.
 int GUI_SetDrawMode(int mode);
 int GUI_GetDrawMode();
 uint8_t GUI_SetPenSize(uint8_t size); // 0 draws like 1
 uint8_t GUI_GetPenSize();
-int GUI_SetLineStyle(int style);      // unknown styles draw solid
+int GUI_SetLineStyle(int style); // unknown styles draw solid
 int GUI_GetLineStyle();
 int GUI_SetTextMode(int mode);
 int GUI_GetTextMode();
@@ -113,7 +114,7 @@ void GUI_RestoreContext(const GUI_CONTEXT* context);
 GUI_RECT GUI_SetClipRect(const GUI_RECT* rect);
 GUI_RECT GUI_GetClipRect();
 
-// ---------------------------------------------------------------- fonts and encoding (kept for the text code)
+// ---------------------------------------------------------------- fonts and encoding, kept for the text code
 const GUI_FONT* GUI_SetFont(const GUI_FONT* font); // returns the previous font
 const GUI_FONT* GUI_GetFont();
 void GUI_UC_SetEncodeUTF8();
@@ -122,16 +123,16 @@ bool GUI_UC_IsEncodeUTF8();
 
 // ---------------------------------------------------------------- shapes
 // All of them draw in the current colour and draw mode, inside the clip rectangle.
-void GUI_Clear();                                       // clip area to the background colour, cursor to (0, 0)
-void GUI_ClearRect(int x0, int y0, int x1, int y1);     // background colour, normal mode
-void GUI_DrawPixel(int x, int y);                       // one pixel whatever the pen size
-void GUI_DrawHLine(int y, int x0, int x1);              // one pixel wide, solid
+void GUI_Clear();                                   // clip area to the background colour, cursor to (0, 0)
+void GUI_ClearRect(int x0, int y0, int x1, int y1); // background colour, normal mode
+void GUI_DrawPixel(int x, int y);                   // one pixel whatever the pen size
+void GUI_DrawHLine(int y, int x0, int x1);          // one pixel wide, solid
 void GUI_DrawVLine(int x, int y0, int y1);
-void GUI_DrawLine(int x0, int y0, int x1, int y1);      // pen size and line style
-void GUI_FillRect(int x0, int y0, int x1, int y1);      // corners in either order
-void GUI_DrawRect(int x0, int y0, int x1, int y1);      // one pixel wide outline
-void GUI_DrawCircle(int x0, int y0, int r);             // pen size; pen 1 is the edge of GUI_FillCircle
-void GUI_FillCircle(int x0, int y0, int r);             // pixels with dx² + dy² <= r² + r
+void GUI_DrawLine(int x0, int y0, int x1, int y1); // pen size and line style
+void GUI_FillRect(int x0, int y0, int x1, int y1); // corners in either order
+void GUI_DrawRect(int x0, int y0, int x1, int y1); // one pixel wide outline
+void GUI_DrawCircle(int x0, int y0, int r);        // pen size; pen 1 is the edge of GUI_FillCircle
+void GUI_FillCircle(int x0, int y0, int r);        // pixels with dx² + dy² <= r² + r
 // Closed outline through the points moved by (x, y), with the pen size and line style.
 void GUI_DrawPolygon(const GUI_POINT* points, int count, int x, int y);
 // Pixels whose centre lies inside (non-zero winding) or on the boundary of the polygon moved by (x, y).
@@ -144,8 +145,56 @@ void GUI_RotatePolygon(GUI_POINT* dest, const GUI_POINT* source, int count, floa
 // 360. ry is not used: arcs are circular.
 void GL_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
 
-// ---------------------------------------------------------------- raw pixels (no clip rectangle, no draw mode)
-uint16_t LCD_GetPixelIndex(int x, int y); // 0 outside the screen
+// ---------------------------------------------------------------- raw pixels
+// No clip rectangle, no draw mode.
+uint16_t LCD_GetPixelIndex(int x, int y);             // 0 outside the screen
 void LCD_SetPixelIndex(int x, int y, uint16_t index); // ignored outside the screen
 int LCD_GetXSize();
 int LCD_GetYSize();
+
+// ================================================================ text (text_*.cpp)
+// Text is drawn in the current font, text mode, alignment and colours, inside the clip
+// rectangle. With no font nothing is drawn. Any bytes are accepted: with UTF-8 off each byte is
+// one character; with it on, every broken sequence and every character above 0xFFFF reads as
+// 0xFFFD. A code that the font does not hold is skipped (no glyph, no advance). Text modes:
+// normal paints each character's cell (xDist by max(ySize, yDist)) in the background colour
+// and the glyph in the foreground colour, anti-aliased glyphs blended between the two; reverse
+// swaps the colours; transparent draws only the glyph, blended onto the screen; transparent
+// reverse does so in the background colour; XOR (whatever the other bits) inverts the pixels a
+// glyph covers at least half, so drawing twice restores the screen.
+//
+// Alignment about the cursor: left starts at x, right ends at x - 1, centre starts at
+// x - width / 2; top puts the cell's first row at y, bottom its last row (ySize - 1), baseline
+// the row below the baseline, middle the row ySize / 2. In a rectangle: lines are aligned
+// between its sides, and the block of lines ((n - 1) * yDist + ySize tall) between its top and
+// bottom (baseline counts as top); the text is cut to the rectangle and the cursor is kept.
+
+constexpr int GUI_ROTATE_0 = 0, GUI_ROTATE_CW = 1, GUI_ROTATE_180 = 2, GUI_ROTATE_CCW = 3;
+constexpr int GUI_WRAPMODE_NONE = 0, GUI_WRAPMODE_WORD = 1, GUI_WRAPMODE_CHAR = 2;
+
+// At the cursor, which moves on to the end of the text; '\n' moves it to the next line
+// (yDist further down) at the left border.
+void GUI_DispString(const char* s);
+void GUI_DispStringAt(const char* s, int x, int y);
+void GUI_DispNextLine(); // cursor to the left border, one line down
+void GUI_DispChar(uint16_t c); // one code, not decoded; '\n' as in GUI_DispString
+// The magnitude with leading zeros to at least `digits` digits, '-' before it for negatives.
+void GUI_DispDec(int32_t value, uint8_t digits);
+int GUI_GetStringDistX(const char* s); // width of the widest line of the text
+int GUI_GetFontDistY();                // line distance of the current font, 0 with none
+// Lines split at '\n' only.
+void GUI_DispStringInRect(const char* s, GUI_RECT* rect, int align);
+// Lines also wrapped to the rectangle's width: GUI_WRAPMODE_WORD breaks at blanks (dropping
+// them), and between characters only inside a word wider than the rectangle;
+// GUI_WRAPMODE_CHAR breaks between any two characters. A line holds at least one character.
+void GUI_DispStringInRectWrap(const char* s, GUI_RECT* rect, int align, int wrap);
+// The first maxLen characters (all of them when negative), turned by `rotation` (GUI_ROTATE_*,
+// other values unturned): clockwise reads downwards with the tops of the letters to the right,
+// and aligns within the rectangle as the turned text sees it (its width is the height).
+void GUI_DispStringInRectEx(const char* s, GUI_RECT* rect, int align, int maxLen, int rotation);
+// Builds a font record from stored-font data ("GUIP", 1 bit a pixel) and makes it current. The
+// record points into the data, which must start on a 4-byte boundary and stay in place. Returns
+// false and changes nothing when the data are short, misaligned, lack the magic, or hold a
+// range, character record or glyph bitmap that does not fit in `size` bytes.
+bool GUI_SIF_CreateFont(const void* data, uint32_t size, GUI_FONT* font);
+// ================================================================ end of text

@@ -116,7 +116,8 @@ void GUI_FillPolygon(const GUI_POINT* points, int count, int x, int y) {
             Corner p = corner(points, i, x, y);
             if (p.y != row) continue;
             Corner q = corner(points, (i + 1) % count, x, y);
-            rowSpans[spanCount++] = q.y == row ? Span{p.x < q.x ? p.x : q.x, p.x < q.x ? q.x : p.x} : Span{p.x, p.x};
+            rowSpans[spanCount++] =
+                q.y == row ? Span{p.x < q.x ? p.x : q.x, p.x < q.x ? q.x : p.x} : Span{p.x, p.x};
         }
         paintMergedSpans(painter, row, rowSpans, spanCount);
     }

@@ -10,13 +10,12 @@ namespace {
 // The frame buffer is written two pixels per store; the type may alias the 16-bit pixels.
 using PixelPair = uint32_t __attribute__((__may_alias__));
 
-} // namespace
+// Long runs: the first block is stored, the rest copied from it while it sits in the cache.
+// The C library's large copies and fills write whole cache lines without reading them first,
+// which plain stores cannot do.
+constexpr size_t COPY_BLOCK = 4096; // pixels; 8 KB copies measured fastest
 
-void fillPixels(uint16_t* first, size_t count, uint16_t index) {
-    if ((index >> 8) == (index & 0xFF)) {
-        std::memset(first, index & 0xFF, count * sizeof *first);
-        return;
-    }
+void storePixels(uint16_t* first, size_t count, uint16_t index) {
     if (count && (reinterpret_cast<uintptr_t>(first) & 2)) {
         *first++ = index;
         --count;
@@ -27,6 +26,24 @@ void fillPixels(uint16_t* first, size_t count, uint16_t index) {
     for (size_t i = 0; i < pairs; ++i)
         out[i] = pair;
     if (count & 1) first[count - 1] = index;
+}
+
+} // namespace
+
+void fillPixels(uint16_t* first, size_t count, uint16_t index) {
+    if ((index >> 8) == (index & 0xFF)) {
+        std::memset(first, index & 0xFF, count * sizeof *first);
+        return;
+    }
+    if (count < 2 * COPY_BLOCK) {
+        storePixels(first, count, index);
+        return;
+    }
+    storePixels(first, COPY_BLOCK, index);
+    for (size_t done = COPY_BLOCK; done < count; done += COPY_BLOCK) {
+        size_t n = count - done < COPY_BLOCK ? count - done : COPY_BLOCK;
+        std::memcpy(first + done, first, n * sizeof *first);
+    }
 }
 
 void invertPixels(uint16_t* first, size_t count) {
@@ -66,7 +83,8 @@ void invertUnmarked(int x, int y, int count) {
 
 void clearInvertMarks() {
     if (markedBottom >= markedTop)
-        std::memset(invertMarks[markedTop], 0, sizeof invertMarks[0] * static_cast<size_t>(markedBottom - markedTop + 1));
+        std::memset(invertMarks[markedTop], 0,
+                    sizeof invertMarks[0] * static_cast<size_t>(markedBottom - markedTop + 1));
     markedTop = LCD_HEIGHT;
     markedBottom = -1;
 }
@@ -109,17 +127,27 @@ void Painter::box(int64_t xa, int64_t ya, int64_t xb, int64_t yb) const {
 
 namespace {
 
-bool onScreen(int x, int y) { return x >= 0 && x < LCD_WIDTH && y >= 0 && y < LCD_HEIGHT; }
+bool onScreen(int x, int y) {
+    return x >= 0 && x < LCD_WIDTH && y >= 0 && y < LCD_HEIGHT;
+}
 
 } // namespace
 
-uint16_t LCD_GetPixelIndex(int x, int y) { return onScreen(x, y) ? *pixelAddress(x, y) : 0; }
+uint16_t LCD_GetPixelIndex(int x, int y) {
+    return onScreen(x, y) ? *pixelAddress(x, y) : 0;
+}
 
 void LCD_SetPixelIndex(int x, int y, uint16_t index) {
     if (onScreen(x, y)) *pixelAddress(x, y) = index;
 }
 
-int LCD_GetXSize() { return LCD_WIDTH; }
-int LCD_GetYSize() { return LCD_HEIGHT; }
+int LCD_GetXSize() {
+    return LCD_WIDTH;
+}
+int LCD_GetYSize() {
+    return LCD_HEIGHT;
+}
 
-void GUI_DrawPixel(int x, int y) { foregroundPainter().pixel(x, y); }
+void GUI_DrawPixel(int x, int y) {
+    foregroundPainter().pixel(x, y);
+}

@@ -25,9 +25,13 @@ void GUI_Clear() {
     GUI_GotoXY(0, 0);
 }
 
-void GUI_ClearRect(int x0, int y0, int x1, int y1) { fill(backgroundPainter(), x0, y0, x1, y1); }
+void GUI_ClearRect(int x0, int y0, int x1, int y1) {
+    fill(backgroundPainter(), x0, y0, x1, y1);
+}
 
-void GUI_FillRect(int x0, int y0, int x1, int y1) { fill(foregroundPainter(), x0, y0, x1, y1); }
+void GUI_FillRect(int x0, int y0, int x1, int y1) {
+    fill(foregroundPainter(), x0, y0, x1, y1);
+}
 
 void GUI_DrawRect(int x0, int y0, int x1, int y1) {
     Painter painter = foregroundPainter();

@@ -12,6 +12,7 @@ namespace {
 struct Capsule {
     double x0, y0, x1, y1;
     double dx, dy, length;
+    double inverseDx, inverseDy; // 0 for a zero component: rows multiply, they never divide
     double radius;
     double shift;
     int pen;
@@ -35,13 +36,13 @@ struct Interval {
 };
 
 // The u with low <= slope * u + offset <= high.
-Interval solve(double slope, double offset, double low, double high) {
+Interval solve(double slope, double inverseSlope, double offset, double low, double high) {
     Interval result;
     if (slope == 0) {
         if (offset >= low - EDGE && offset <= high + EDGE) result = Interval{-INFINITY, INFINITY};
         return result;
     }
-    double a = (low - offset) / slope, b = (high - offset) / slope;
+    double a = (low - offset) * inverseSlope, b = (high - offset) * inverseSlope;
     return a < b ? Interval{a, b} : Interval{b, a};
 }
 
@@ -60,6 +61,8 @@ Capsule makeCapsule(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int pen) {
     c.dx = c.x1 - c.x0;
     c.dy = c.y1 - c.y0;
     c.length = std::sqrt(c.dx * c.dx + c.dy * c.dy);
+    c.inverseDx = c.dx == 0 ? 0 : 1 / c.dx;
+    c.inverseDy = c.dy == 0 ? 0 : 1 / c.dy;
     c.pen = pen;
     c.radius = pen / 2.0;
     c.shift = (pen % 2 == 0) ? 0.5 : 0.0;
@@ -78,7 +81,8 @@ bool capsuleRows(const Capsule& c, const Painter& painter, int64_t& first, int64
 // The pixels of row y inside the capsule (with round ends, or cut square at the end points
 // without them), limited to the painter's columns; false when none. A convex shape meets a row
 // in one run.
-bool capsuleRow(const Capsule& c, const Painter& painter, int64_t y, bool roundEnds, int64_t& xa, int64_t& xb) {
+bool capsuleRow(const Capsule& c, const Painter& painter, int64_t y, bool roundEnds, int64_t& xa,
+                int64_t& xb) {
     const double sampleY = static_cast<double>(y) - c.shift;
     const double r = c.radius;
     Interval run;
@@ -95,8 +99,8 @@ bool capsuleRow(const Capsule& c, const Painter& painter, int64_t y, bool roundE
     if (c.length > 0) {
         // u = sample x - x0, v = sample y - y0: along the segment and within r of its line.
         const double v = sampleY - c.y0;
-        Interval band = solve(c.dx, v * c.dy, 0, c.length * c.length);
-        Interval across = solve(c.dy, -v * c.dx, -r * c.length, r * c.length);
+        Interval band = solve(c.dx, c.inverseDx, v * c.dy, 0, c.length * c.length);
+        Interval across = solve(c.dy, c.inverseDy, -v * c.dx, -r * c.length, r * c.length);
         band.meet(across.lo, across.hi);
         if (!band.empty()) run.join(c.x0 + band.lo, c.x0 + band.hi);
     }
@@ -127,7 +131,8 @@ void patternedRow(const Capsule& c, const Painter& painter, int64_t y, int style
 
 } // namespace
 
-void drawThickLine(const Painter& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int pen, int style) {
+void drawThickLine(const Painter& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int pen,
+                   int style) {
     if (painter.hidden()) return;
     Capsule c = makeCapsule(x0, y0, x1, y1, pen);
     int64_t first, last;

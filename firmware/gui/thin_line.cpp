@@ -7,7 +7,26 @@
 
 namespace {
 
-int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
+int64_t absolute(int64_t v) {
+    return v < 0 ? -v : v;
+}
+
+// The other coordinate b along the main axis a: b(a) = b0 + floor((2 (a - a0) db + da) / (2 da)),
+// the nearest pixel with halves rounded up, stepped with an exact remainder.
+struct Walk {
+    int64_t b, rem, twoDa, twoDb;
+
+    void next() {
+        rem += twoDb;
+        if (rem >= twoDa) {
+            rem -= twoDa;
+            ++b;
+        } else if (rem < 0) {
+            rem += twoDa;
+            --b;
+        }
+    }
+};
 
 // Collects the pixels of a shallow line into row runs.
 struct RunWriter {
@@ -55,32 +74,32 @@ void drawThinLine(const Painter& painter, int64_t x0, int64_t y0, int64_t x1, in
     if (first > last) return;
 
     const int64_t da = a1 - a0, db = b1 - b0;
-    // b(a) = b0 + floor((2 (a - a0) db + da) / (2 da)): the nearest pixel, halves rounded up.
-    int64_t b = b0;
-    int64_t rem = 0;
-    const int64_t twoDa = 2 * da, twoDb = 2 * db;
+    Walk walk{b0, 0, 2 * da, 2 * db};
     if (da > 0) {
-        FloorQuotient start = floorMulAddDiv(2 * (first - a0), db, da, twoDa);
-        b += start.quot;
-        rem = start.rem;
+        FloorQuotient start = floorMulAddDiv(2 * (first - a0), db, da, 2 * da);
+        walk.b += start.quot;
+        walk.rem = start.rem;
+    }
+    auto leaving = [&] { return db >= 0 ? walk.b > bHi : walk.b < bLo; };
+
+    if (lineStyleIsSolid(style) && !painter.invertOnce) {
+        // The common case: plain stores, the painter's box applied above and here.
+        for (int64_t a = first; a <= last && !leaving(); ++a, walk.next()) {
+            if (walk.b < bLo || walk.b > bHi) continue;
+            uint16_t* pixel = steep ? pixelAddress(static_cast<int>(walk.b), static_cast<int>(a))
+                                    : pixelAddress(static_cast<int>(a), static_cast<int>(walk.b));
+            *pixel = painter.invert ? static_cast<uint16_t>(*pixel ^ 0xFFFF) : painter.index;
+        }
+        return;
     }
     RunWriter runs{painter};
-    for (int64_t a = first; a <= last; ++a) {
-        if (b >= bLo && b <= bHi && lineStyleDraws(style, static_cast<uint64_t>(absolute(a - patternStart)))) {
-            if (steep)
-                painter.pixel(b, a);
-            else
-                runs.add(a, b);
-        }
-        if (db >= 0 ? b > bHi : b < bLo) break; // moving away from the visible part
-        rem += twoDb;
-        if (rem >= twoDa) {
-            rem -= twoDa;
-            ++b;
-        } else if (rem < 0) {
-            rem += twoDa;
-            --b;
-        }
+    for (int64_t a = first; a <= last && !leaving(); ++a, walk.next()) {
+        if (walk.b < bLo || walk.b > bHi) continue;
+        if (!lineStyleDraws(style, static_cast<uint64_t>(absolute(a - patternStart)))) continue;
+        if (steep)
+            painter.pixel(walk.b, a);
+        else
+            runs.add(a, walk.b);
     }
     runs.flush();
 }

@@ -52,7 +52,9 @@ void divide(U128 n, uint64_t d, uint64_t& quot, uint64_t& rem) {
     rem = r;
 }
 
-uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+uint64_t magnitude(int64_t v) {
+    return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
 
 } // namespace
 

@@ -10,7 +10,7 @@
 namespace {
 
 class GuiState : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { guiResetContext(); }
     void TearDown() override { guiResetContext(); }
 };
@@ -39,12 +39,15 @@ TEST(GuiColours, IndexTakesTheTopBitsOfEachByte) {
         uint16_t index;
     };
     const Case cases[] = {
-        {0x000000, 0x0000}, {0xFFFFFF, 0xFFFF},
+        {0x000000, 0x0000},
+        {0xFFFFFF, 0xFFFF},
         {0x0000FF, 0xF800}, // red is the low byte
-        {0x00FF00, 0x07E0}, {0xFF0000, 0x001F},
-        {fromCommandColour(0x123456), 0x11AA}, {fromCommandColour(0xABCDEF), 0xAE7D},
-        {0x070307, 0x0000},       // bits below the kept ones vanish
-        {0xFF0000FF, 0xF800},     // bits 24-31 are not part of the colour
+        {0x00FF00, 0x07E0},
+        {0xFF0000, 0x001F},
+        {fromCommandColour(0x123456), 0x11AA},
+        {fromCommandColour(0xABCDEF), 0xAE7D},
+        {0x070307, 0x0000},   // bits below the kept ones vanish
+        {0xFF0000FF, 0xF800}, // bits 24-31 are not part of the colour
     };
     for (const Case& c : cases)
         EXPECT_EQ(LCD_L0_Color2Index(c.colour), c.index) << std::hex << c.colour;

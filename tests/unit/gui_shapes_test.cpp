@@ -30,8 +30,12 @@ struct Px {
 
 using Screen = std::vector<uint16_t>;
 
-Screen screen() { return Screen(vram, vram + LCD_PIXELS); }
-uint16_t at(int x, int y) { return vram[y * W + x]; }
+Screen screen() {
+    return Screen(vram, vram + LCD_PIXELS);
+}
+uint16_t at(int x, int y) {
+    return vram[y * W + x];
+}
 
 // Pixels that differ from `background`, in row order.
 std::vector<Px> lit(uint16_t background = 0) {
@@ -42,7 +46,9 @@ std::vector<Px> lit(uint16_t background = 0) {
     return result;
 }
 
-bool has(const std::vector<Px>& pixels, Px p) { return std::binary_search(pixels.begin(), pixels.end(), p); }
+bool has(const std::vector<Px>& pixels, Px p) {
+    return std::binary_search(pixels.begin(), pixels.end(), p);
+}
 
 // One 8-connected piece.
 bool connected8(const std::vector<Px>& pixels) {
@@ -108,7 +114,7 @@ double distanceToSegment(double px, double py, double x0, double y0, double x1, 
 }
 
 class GuiShapes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         guiResetContext();
         blank();
@@ -159,11 +165,23 @@ TEST_F(GuiShapes, ThinLinesFollowTheSegmentBothWays) {
         int64_t x0, y0, x1, y1;
     };
     const Case cases[] = {
-        {10, 10, 300, 50},    {10, 10, 50, 300},     {700, 400, 20, 33},   {5, 470, 790, 3},
-        {100, 100, 200, 200}, {200, 100, 100, 200},  {0, 0, 799, 0},       {3, 0, 3, 479},
-        {400, 240, 400, 240}, {-300, -100, 900, 700}, {-50, 20, 850, 30},   {400, -1000, 410, 1000},
-        {INT_MIN, 17, INT_MAX, 400}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {-BIG, BIG, BIG, -BIG + 7},
-        {INT_MIN, INT_MAX, INT_MIN + 5, INT_MIN}, {1000, 0, 2000, 400},
+        {10, 10, 300, 50},
+        {10, 10, 50, 300},
+        {700, 400, 20, 33},
+        {5, 470, 790, 3},
+        {100, 100, 200, 200},
+        {200, 100, 100, 200},
+        {0, 0, 799, 0},
+        {3, 0, 3, 479},
+        {400, 240, 400, 240},
+        {-300, -100, 900, 700},
+        {-50, 20, 850, 30},
+        {400, -1000, 410, 1000},
+        {INT_MIN, 17, INT_MAX, 400},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {-BIG, BIG, BIG, -BIG + 7},
+        {INT_MIN, INT_MAX, INT_MIN + 5, INT_MIN},
+        {1000, 0, 2000, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1);
@@ -172,7 +190,8 @@ TEST_F(GuiShapes, ThinLinesFollowTheSegmentBothWays) {
                      static_cast<int>(c.y1));
         std::vector<Px> forward = lit();
         expectThinLine(c.x0, c.y0, c.x1, c.y1, forward);
-        for (Px end : {Px{static_cast<int>(c.x0), static_cast<int>(c.y0)}, Px{static_cast<int>(c.x1), static_cast<int>(c.y1)}})
+        for (Px end : {Px{static_cast<int>(c.x0), static_cast<int>(c.y0)},
+                       Px{static_cast<int>(c.x1), static_cast<int>(c.y1)}})
             if (end.x >= 0 && end.x < W && end.y >= 0 && end.y < H) {
                 EXPECT_TRUE(has(forward, end));
             }
@@ -224,8 +243,11 @@ TEST_F(GuiShapes, WideLinesAreTheSegmentGrownByHalfThePen) {
     struct Case {
         int x0, y0, x1, y1, pen;
     };
-    const Case cases[] = {{100, 100, 400, 300, 9}, {600, 50, 550, 420, 14}, {300, 240, 300, 240, 20},
-                          {-200, 500, 900, -100, 25}, {50, 400, 700, 380, 2}};
+    const Case cases[] = {{100, 100, 400, 300, 9},
+                          {600, 50, 550, 420, 14},
+                          {300, 240, 300, 240, 20},
+                          {-200, 500, 900, -100, 25},
+                          {50, 400, 700, 380, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pen);
         blank();
@@ -383,31 +405,107 @@ std::vector<Shape> shapeTable() {
     };
     return {
         {"pixel", [] { GUI_DrawPixel(150, 90); }},
-        {"thin line", [=] { pen(1); GUI_DrawLine(20, 30, 700, 420); }},
-        {"dashed thin line", [=] { pen(1, GUI_LS_DASHDOT); GUI_DrawLine(700, 20, 30, 400); }},
-        {"odd wide line", [=] { pen(7); GUI_DrawLine(50, 400, 650, 80); }},
-        {"even wide line", [=] { pen(10); GUI_DrawLine(90, 20, 350, 470); }},
-        {"dashed wide line", [=] { pen(6, GUI_LS_DASH); GUI_DrawLine(30, 300, 760, 150); }},
-        {"dotted wide line", [=] { pen(4, GUI_LS_DOT); GUI_DrawLine(100, 40, 140, 460); }},
-        {"huge wide line", [=] { pen(255); GUI_DrawLine(INT_MIN, INT_MIN + 10, INT_MAX, INT_MAX); }},
+        {"thin line",
+         [=] {
+             pen(1);
+             GUI_DrawLine(20, 30, 700, 420);
+         }},
+        {"dashed thin line",
+         [=] {
+             pen(1, GUI_LS_DASHDOT);
+             GUI_DrawLine(700, 20, 30, 400);
+         }},
+        {"odd wide line",
+         [=] {
+             pen(7);
+             GUI_DrawLine(50, 400, 650, 80);
+         }},
+        {"even wide line",
+         [=] {
+             pen(10);
+             GUI_DrawLine(90, 20, 350, 470);
+         }},
+        {"dashed wide line",
+         [=] {
+             pen(6, GUI_LS_DASH);
+             GUI_DrawLine(30, 300, 760, 150);
+         }},
+        {"dotted wide line",
+         [=] {
+             pen(4, GUI_LS_DOT);
+             GUI_DrawLine(100, 40, 140, 460);
+         }},
+        {"huge wide line",
+         [=] {
+             pen(255);
+             GUI_DrawLine(INT_MIN, INT_MIN + 10, INT_MAX, INT_MAX);
+         }},
         {"h line", [] { GUI_DrawHLine(200, 790, 10); }},
         {"v line", [] { GUI_DrawVLine(400, INT_MIN, INT_MAX); }},
         {"filled rectangle", [] { GUI_FillRect(300, 200, 120, 50); }},
         {"rectangle outline", [] { GUI_DrawRect(130, 70, 420, 300); }},
         {"screen-sized rectangle", [] { GUI_FillRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
         {"filled circle", [] { GUI_FillCircle(300, 200, 150); }},
-        {"circle", [=] { pen(1); GUI_DrawCircle(400, 240, 230); }},
-        {"wide circle", [=] { pen(9); GUI_DrawCircle(250, 250, 100); }},
-        {"circle wider than itself", [=] { pen(30); GUI_DrawCircle(500, 100, 6); }},
-        {"huge circle", [=] { pen(3); GUI_DrawCircle(400, 240 + BIG, BIG); }},
-        {"arc, quarter", [=] { pen(1); GL_DrawArc(400, 240, 200, 0, 0, 90); }},
-        {"arc, wide pen, most of a turn", [=] { pen(12); GL_DrawArc(300, 260, 120, 0, -200, 70); }},
-        {"arc, meter band", [=] { pen(20); GL_DrawArc(400, 300, 150, 0, -45, 45); }},
-        {"polygon outline", [=] { pen(1); GUI_DrawPolygon(ARROW, 8, 200, 150); }},
-        {"star outline", [=] { pen(1); GUI_DrawPolygon(STAR, 5, 400, 240); }},
-        {"wide polygon outline", [=] { pen(11); GUI_DrawPolygon(SPIKE, 4, 100, 200); }},
-        {"wide star outline", [=] { pen(6); GUI_DrawPolygon(STAR, 5, 400, 240); }},
-        {"dashed wide polygon", [=] { pen(5, GUI_LS_DASHDOTDOT); GUI_DrawPolygon(ARROW, 8, 300, 100); }},
+        {"circle",
+         [=] {
+             pen(1);
+             GUI_DrawCircle(400, 240, 230);
+         }},
+        {"wide circle",
+         [=] {
+             pen(9);
+             GUI_DrawCircle(250, 250, 100);
+         }},
+        {"circle wider than itself",
+         [=] {
+             pen(30);
+             GUI_DrawCircle(500, 100, 6);
+         }},
+        {"huge circle",
+         [=] {
+             pen(3);
+             GUI_DrawCircle(400, 240 + BIG, BIG);
+         }},
+        {"arc, quarter",
+         [=] {
+             pen(1);
+             GL_DrawArc(400, 240, 200, 0, 0, 90);
+         }},
+        {"arc, wide pen, most of a turn",
+         [=] {
+             pen(12);
+             GL_DrawArc(300, 260, 120, 0, -200, 70);
+         }},
+        {"arc, meter band",
+         [=] {
+             pen(20);
+             GL_DrawArc(400, 300, 150, 0, -45, 45);
+         }},
+        {"polygon outline",
+         [=] {
+             pen(1);
+             GUI_DrawPolygon(ARROW, 8, 200, 150);
+         }},
+        {"star outline",
+         [=] {
+             pen(1);
+             GUI_DrawPolygon(STAR, 5, 400, 240);
+         }},
+        {"wide polygon outline",
+         [=] {
+             pen(11);
+             GUI_DrawPolygon(SPIKE, 4, 100, 200);
+         }},
+        {"wide star outline",
+         [=] {
+             pen(6);
+             GUI_DrawPolygon(STAR, 5, 400, 240);
+         }},
+        {"dashed wide polygon",
+         [=] {
+             pen(5, GUI_LS_DASHDOTDOT);
+             GUI_DrawPolygon(ARROW, 8, 300, 100);
+         }},
         {"filled star", [] { GUI_FillPolygon(STAR, 5, 400, 240); }},
         {"filled arrow", [] { GUI_FillPolygon(ARROW, 8, 100, 100); }},
         {"filled huge triangle", [] { GUI_FillPolygon(HUGE_TRIANGLE, 3, 0, 0); }},
@@ -442,7 +540,8 @@ TEST_F(GuiShapes, XorInvertsEveryPixelOfTheShapeOnceAndTwiceRestores) {
 }
 
 TEST_F(GuiShapes, ClippedShapesAreTheWholeShapeCutToTheRectangle) {
-    const GUI_RECT clips[] = {{100, 60, 300, 200}, {-50, -70, 120, 90}, {700, 400, 2000, 3000}, {401, 0, 401, 479}};
+    const GUI_RECT clips[] = {
+        {100, 60, 300, 200}, {-50, -70, 120, 90}, {700, 400, 2000, 3000}, {401, 0, 401, 479}};
     for (const Shape& shape : shapeTable()) {
         SCOPED_TRACE(shape.name);
         guiResetContext();
@@ -606,7 +705,8 @@ TEST_F(GuiShapes, ArcsSweepCounterClockwiseFromZeroOnTheRight) {
         std::set_union(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(both));
         EXPECT_EQ(both, circle);
         std::vector<Px> shared;
-        std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(shared));
+        std::set_intersection(first.begin(), first.end(), second.begin(), second.end(),
+                              std::back_inserter(shared));
         EXPECT_LT(shared.size(), 4u * pen);
         blank();
         GL_DrawArc(400, 240, 150, 0, -720, 0);
@@ -645,8 +745,14 @@ TEST_F(GuiShapes, FilledPolygonsCoverTheirInsideAndBoundaryByNonZeroWinding) {
         {"slim triangle", {{5, 5}, {795, 8}, {6, 9}}, 0, 0},
         {"arrow", std::vector<GUI_POINT>(std::begin(ARROW), std::end(ARROW)), 100, 100},
         {"star", std::vector<GUI_POINT>(std::begin(STAR), std::end(STAR)), 400, 240},
-        {"level edges and a notch", {{100, 100}, {300, 100}, {300, 300}, {200, 300}, {200, 200}, {150, 200}, {150, 300}, {100, 300}}, 0, 0},
-        {"collinear and repeated points", {{50, 50}, {100, 50}, {100, 50}, {150, 50}, {150, 150}, {50, 150}}, 10, 10},
+        {"level edges and a notch",
+         {{100, 100}, {300, 100}, {300, 300}, {200, 300}, {200, 200}, {150, 200}, {150, 300}, {100, 300}},
+         0,
+         0},
+        {"collinear and repeated points",
+         {{50, 50}, {100, 50}, {100, 50}, {150, 50}, {150, 150}, {50, 150}},
+         10,
+         10},
         {"off the left and bottom", {{-100, 100}, {300, 500}, {-20, 700}}, 0, 0},
         {"far offset", {{-2000000, -2000000}, {-1999000, -2000000}, {-1999500, -1999600}}, 2000000, 2000000},
         {"huge", std::vector<GUI_POINT>(std::begin(HUGE_TRIANGLE), std::end(HUGE_TRIANGLE)), 0, 0},
@@ -660,7 +766,9 @@ TEST_F(GuiShapes, FilledPolygonsCoverTheirInsideAndBoundaryByNonZeroWinding) {
         std::vector<std::pair<__int128, __int128>> poly;
         for (GUI_POINT p : c.points)
             poly.push_back({static_cast<__int128>(p.x) + c.x, static_cast<__int128>(p.y) + c.y});
-        EXPECT_EQ(firstDifference([&](int x, int y) -> uint16_t { return insideOrOn(poly, x, y) ? 0xFFFF : 0; }), "");
+        EXPECT_EQ(
+            firstDifference([&](int x, int y) -> uint16_t { return insideOrOn(poly, x, y) ? 0xFFFF : 0; }),
+            "");
         EXPECT_FALSE(lit().empty());
     }
 }
@@ -674,7 +782,8 @@ TEST_F(GuiShapes, PolygonsBeyondTheLimitAreNotFilledButOutlined) {
     std::vector<GUI_POINT> many;
     for (int i = 0; i <= GUI_MAX_POLYGON_POINTS; ++i) {
         double a = 2 * M_PI * i / (GUI_MAX_POLYGON_POINTS + 1);
-        many.push_back({static_cast<int32_t>(std::lround(100 * std::cos(a))), static_cast<int32_t>(std::lround(100 * std::sin(a)))});
+        many.push_back({static_cast<int32_t>(std::lround(100 * std::cos(a))),
+                        static_cast<int32_t>(std::lround(100 * std::sin(a)))});
     }
     GUI_FillPolygon(many.data(), static_cast<int>(many.size()), 400, 240);
     EXPECT_TRUE(lit().empty());
@@ -698,7 +807,8 @@ TEST_F(GuiShapes, PolygonOutlinesAreClosedAndOnTheEdges) {
             double nearest = 1e9;
             for (int i = 0; i < 8; ++i) {
                 GUI_POINT a = ARROW[i], b = ARROW[(i + 1) % 8];
-                nearest = std::min(nearest, distanceToSegment(p.x, p.y, a.x + 200, a.y + 150, b.x + 200, b.y + 150));
+                nearest = std::min(nearest,
+                                   distanceToSegment(p.x, p.y, a.x + 200, a.y + 150, b.x + 200, b.y + 150));
             }
             ASSERT_LE(nearest, pen == 1 ? 0.72 : pen / 2.0 + 0.75);
         }
@@ -808,8 +918,19 @@ TEST_F(GuiShapes, ExtremeCoordinatesNeverWriteOutsideTheVisibleBox) {
 // ---------------------------------------------------------------- exact helpers
 
 TEST(GuiWideMath, FloorOfWideProductsMatchesA128BitReference) {
-    const int64_t values[] = {0, 1, -1, 7, -7, 3000000000LL, -3000000000LL, 8589934591LL, -8589934592LL,
-                              INT64_MAX / 3, INT64_MIN / 3, 1LL << 40, -(1LL << 40) + 1};
+    const int64_t values[] = {0,
+                              1,
+                              -1,
+                              7,
+                              -7,
+                              3000000000LL,
+                              -3000000000LL,
+                              8589934591LL,
+                              -8589934592LL,
+                              INT64_MAX / 3,
+                              INT64_MIN / 3,
+                              1LL << 40,
+                              -(1LL << 40) + 1};
     const int64_t divisors[] = {1, 2, 3, 7, 4294967295LL, 8589934590LL, 1LL << 62};
     for (int64_t a : values)
         for (int64_t b : values)
@@ -829,7 +950,8 @@ TEST(GuiWideMath, FloorOfWideProductsMatchesA128BitReference) {
 }
 
 TEST(GuiWideMath, IntegerSquareRoot) {
-    for (uint64_t s : {0ull, 1ull, 2ull, 3ull, 1000ull, 65535ull, 65536ull, 2147483647ull, 3037000499ull, 4294967295ull}) {
+    for (uint64_t s :
+         {0ull, 1ull, 2ull, 3ull, 1000ull, 65535ull, 65536ull, 2147483647ull, 3037000499ull, 4294967295ull}) {
         EXPECT_EQ(isqrt64(s * s), s);
         if (s) {
             EXPECT_EQ(isqrt64(s * s - 1), s - 1);
