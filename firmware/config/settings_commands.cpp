@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "firmware/graphics/stored_bitmaps.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "settings.h"
@@ -11,9 +12,6 @@ namespace {
 
 constexpr unsigned DUMP_BYTES = 136;   // the record and the four bytes behind it
 constexpr unsigned DUMP_PER_LINE = 8;
-
-// Until the resource image exists no bitmap can be found; its lookup takes this place.
-bool splashBitmapExists(int) { return false; }
 
 char shown(uint8_t c) { return c >= 0x21 && c <= 0x79 ? static_cast<char>(c) : '.'; }
 
@@ -70,7 +68,7 @@ unsigned CmdSplash(char* line) {
     if (n == 0) {
         eepromData.SPL = 0;
         eepromData.splashOn = 0;
-    } else if (n > 0 && n <= UINT8_MAX && splashBitmapExists(n)) {
+    } else if (n > 0 && n <= UINT8_MAX && storedBitmapExists(n)) {
         eepromData.SPL = static_cast<uint8_t>(n);
         eepromData.splashOn = MARKER_ON;
     } else {

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <cstdio>
+
 #include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
@@ -7,6 +9,11 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/gui/gui.h"
+#include "firmware/graphics/drawing_state.h"
+#include "firmware/graphics/font_table.h"
+#include "firmware/graphics/screen_clear.h"
+#include "firmware/graphics/stored_bitmaps.h"
+#include "firmware/core/version.h"
 #include "firmware/core/main_loop.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
@@ -14,7 +21,45 @@
 #include "firmware/storage/i2c_eeprom.h"
 #include "firmware/storage/serial_flash.h"
 
+uint8_t splashShown;
+
 namespace {
+
+constexpr const char* MAKER_LINES[] = {"  Serial display controller, 800 x 480 touch panel",
+                                       "  Firmware for the board and the simulated board"};
+
+void showSplash() {
+    if (!storedBitmapExists(eepromData.SPL)) {
+        GUI_DispStringAt("(invalid splash bitmap)", Origin_X, Origin_Y + 10);
+        return;
+    }
+    splashShown = 1;   // drawing the bitmap joins with the resource image
+}
+
+void showBanner() {
+    char line[80] = "  ";
+    GUIDEMO_SetFont("12");
+    GUI_SetTextAlign(GUI_TA_LEFT);
+    GUI_SetLBorder(Origin_X);
+    ZQ_Copy_Version(line + 2, sizeof line - 2);
+    GUI_DispStringAt(line, Origin_X, Origin_Y + 10);
+    for (const char* maker : MAKER_LINES) {
+        GUI_DispNextLine();
+        GUI_DispString(maker);
+    }
+    std::snprintf(line, sizeof line, "  Baud rate = %d,%03d", static_cast<int>(baudrate0 / 1000),
+                  static_cast<int>(baudrate0 % 1000));
+    GUI_DispNextLine();
+    GUI_DispString(line);
+    if (rs485ModeOn()) {
+        std::snprintf(line, sizeof line, "  RS485 Mode SOF 0x%02X (%c) ADR %02X", eepromData.rs485Sof,
+                      eepromData.rs485Sof, eepromData.rs485Addr);
+        GUI_DispNextLine();
+        GUI_DispString(line);
+    }
+    GUI_DispNextLine();
+    GUIDEMO_SetFont("16");   // the banner's own font; commands start in "16"
+}
 
 [[noreturn]] void resetEntry() {
     interrupt_init();
@@ -48,10 +93,21 @@ void ZQ_main() {
 }
 
 void GUIDEMO_main() {
+    startupDrawingState();
+    GUIDEMO_Clear(splashShown ? -1 : 0);   // a splash shown while loading stays
+    GUIDEMO_SetFont("16");
     ZQ_Visibility_Init();
     EEpromWrite(EEPROM_START_MARKER, 0xA5);   // nothing reads it; units in the field expect it
+    // A host that sent ESC and CR during start-up skips the power-on macro and the splash.
+    bool escaped = checkEscape() != 0;
+    if (eepromData.splashOn == MARKER_ON && !escaped && !splashShown) {
+        showSplash();
+    } else if (eepromData.bannerOff != MARKER_ON) {
+        showBanner();
+    }
     if (!rs485ModeOn()) txString(">\r");
     if (eepromData.demoMac == 0xFF) eepromData.demoMac = 1;
+    SaveState(GDIState[0]);   // "sr" at top level returns to the start-up state
     for (;;) {
         if (!mainLoopPass()) hal_idle();
     }

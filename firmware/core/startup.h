@@ -1,6 +1,11 @@
 // Start-up of the controller: board bring-up, system start and the start-up screen.
 #pragma once
 
+#include <cstdint>
+
+// A splash picture is on the screen already (shown while the resource image loaded).
+extern uint8_t splashShown;
+
 void InitEverything();
 void ZQ_main();
 [[noreturn]] void GUIDEMO_main();

@@ -33,7 +33,7 @@ def main():
             (b"hello\r", b"!\r"),          # not a command
             (b"\r", b">\r"),               # the empty line
             (b"w 200\r", b">\r"),          # a wait
-            (b"~15E3z\r", b"!\r"),         # a good CRC in front of a command that is not built
+            (b"~15E3z\r", b">\r"),         # a good CRC: the screen is cleared
             (b"~15E4z\r", b"#\r"),         # a bad CRC
             (b"sb 1\r", b">\r"),           # accepted and ignored
         ]
