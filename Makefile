@@ -15,7 +15,7 @@ build: deps
 
 run: build
 	@mkdir -p $(STATE)
-	@build/bin/veka5-sim --state $(STATE)
+	@build/bin/veka5-sim --state $(STATE) --screenshot build/screen.png
 
 test: build firmware-arm
 	@ctest --preset dev

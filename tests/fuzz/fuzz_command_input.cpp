@@ -5,6 +5,7 @@
 // the end go to port 1 (the auxiliary port); the rest goes to port 0.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "firmware/board/interrupt.h"
 #include "firmware/board/timer.h"
@@ -33,7 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= 2;
     if (auxBytes > size) auxBytes = size;
 
-    sim::Board board({0, irq_handler});
+    // The board's storage is mapped once: mapping and blanking it per input would cost more than the input.
+    static sim::BoardStorage storage = [] {
+        sim::BoardStorage s;
+        std::string error;
+        if (!sim::openBoardStorage(sim::StorageOptions{}, s, error)) __builtin_trap();
+        return s;
+    }();
+    sim::Board board({0, irq_handler, storage});
     board.setLimit(BUDGET);
     board.yieldHook = [] { throw BudgetSpent{}; };
     try {
