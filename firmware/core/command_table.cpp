@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "firmware/board/leds.h"
+#include "firmware/board/panel_adjust.h"
 #include "firmware/board/panel_commands.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
@@ -260,7 +261,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(124, "*touchSwap", cmdNotBuilt),
     exact(125, "*tt", cmdNotBuilt),
     exact(125, "*ttt", cmdNotBuilt),
-    prefix(126, "*touchadj", cmdNotBuilt),
+    prefix(126, "*touchadj", CmdTouchAdjust),
     exact(127, "*td", cmdNotBuilt),
     exact(127, "*tr", cmdNotBuilt),
     exact(127, "*td2", cmdNotBuilt),
@@ -288,7 +289,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(137, "*vpw", CmdPanelTiming),
     prefix(137, "*vfp", CmdPanelTiming),
     prefix(137, "*vbp", CmdPanelTiming),
-    prefix(138, "*paneladj", cmdNotBuilt),
+    prefix(138, "*paneladj", CmdPanelAdjust),
     leading(139, "//", cmdComment),
     exact(140, "*fhelp", CmdFlashHelp),
     exact(140, "*fid", CmdFlashId),
