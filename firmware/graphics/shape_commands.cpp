@@ -7,6 +7,7 @@
 #include "drawing_state.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/core/interpreter.h"
+#include "firmware/graphics/pictures/button_pictures.h"
 #include "firmware/gui/gui.h"
 #include "firmware/serial/transmit.h"
 #include "screen_clear.h"
@@ -186,8 +187,12 @@ unsigned CmdCircle(char* line) {
     return RESULT_OK;
 }
 
-// Ids 1 and 2 are the 64 x 64 button-up and button-down pictures, drawn with their top-left
-// corner at (x, y). The picture data and bitmap drawing are not in yet: every id fails for now.
-unsigned CmdPicture(char*) {
-    return RESULT_ERROR;
+// Id 1 is the raised button face, id 2 the pressed one, top-left at (x, y) from the origin.
+unsigned CmdPicture(char* line) {
+    int id = 0, x = 0, y = 0;
+    if (std::sscanf(line, "i %d%d%d", &id, &x, &y) != 3) return RESULT_ERROR;
+    const GUI_BITMAP* picture = id == 1 ? &buttonUpPicture : id == 2 ? &buttonDownPicture : nullptr;
+    if (!picture) return RESULT_ERROR;
+    GUI_DrawBitmap(picture, originX(x), originY(y));
+    return RESULT_OK;
 }

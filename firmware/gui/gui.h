@@ -198,3 +198,31 @@ void GUI_DispStringInRectEx(const char* s, GUI_RECT* rect, int align, int maxLen
 // range, character record or glyph bitmap that does not fit in `size` bytes.
 bool GUI_SIF_CreateFont(const void* data, uint32_t size, GUI_FONT* font);
 // ================================================================ end of text
+
+// ================================================================ bitmaps (bitmap.cpp)
+// The first seven fields are the stored record layout; dataSize is set by whoever makes the record
+// (the resource loader from the entry's length) so that nothing is read past the pixel data.
+struct GUI_BITMAP_METHODS {
+    uint8_t encoding;
+};
+// Run-length 16-bit data: a count byte c (1-255) and one index give c pixels; a zero byte, a
+// count m (0 = 256) and m indexes give those pixels. Indexes are little-endian. Packets run on
+// across row ends until XSize x YSize pixels are made.
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE16;
+
+struct GUI_BITMAP {
+    uint16_t XSize;
+    uint16_t YSize;
+    uint16_t BytesPerLine; // uncompressed only
+    uint16_t BitsPerPixel; // uncompressed only: 16
+    const void* data;
+    const void* palette;              // not used at 16 bits per pixel
+    const GUI_BITMAP_METHODS* method; // nullptr: rows of native 16-bit indexes, used unchanged
+    uint32_t dataSize;                // bytes at data
+};
+
+// Top-left at (x, y), inside the clip rectangle; in XOR mode each pixel is XORed with the
+// bitmap's index, so drawing twice restores the screen. A record that is malformed, whose data
+// are shorter than it needs or whose method is unknown draws nothing.
+void GUI_DrawBitmap(const GUI_BITMAP* bitmap, int x, int y);
+// ================================================================ end of bitmaps

@@ -20,14 +20,14 @@ std::string format(const char* pattern, auto... values) {
     return buffer;
 }
 
-const char* kindName(const FontSpec& spec) {
-    if (spec.monospaced)
-        return spec.depth == Depth::One ? "FontKind::Monospaced1" : "FontKind::MonospacedAA4";
-    return spec.depth == Depth::One ? "FontKind::Proportional1" : "FontKind::ProportionalAA4";
+const char* kindName(const FontRecipe& recipe) {
+    if (recipe.monospaced)
+        return recipe.depth == Depth::One ? "FontKind::Monospaced1" : "FontKind::MonospacedAA4";
+    return recipe.depth == Depth::One ? "FontKind::Proportional1" : "FontKind::ProportionalAA4";
 }
 
-const char* depthText(const FontSpec& spec) {
-    return spec.depth == Depth::One ? "1 bit a pixel" : "4 bits a pixel, anti-aliased";
+const char* depthText(const FontRecipe& recipe) {
+    return recipe.depth == Depth::One ? "1 bit a pixel" : "4 bits a pixel, anti-aliased";
 }
 
 // "0x41 'A'", with the character in UTF-8 where it is visible.
@@ -77,18 +77,18 @@ void appendGlyphs(const RenderedFont& font, std::string& text) {
 } // namespace
 
 std::string fontSource(const RenderedFont& font) {
-    const FontSpec& spec = *font.spec;
+    const FontRecipe& recipe = *font.recipe;
     std::string text;
-    text += format("// %s: %s at %d pixels per em, %s, height %d.\n", spec.symbol, font.faceName.c_str(),
-                   font.pixelsPerEm, depthText(spec), font.height);
+    text += format("// %s: %s at %d pixels per em, %s, height %d.\n", recipe.symbol, font.faceName.c_str(),
+                   font.pixelsPerEm, depthText(recipe), font.height);
     text += GENERATED_NOTE;
     text += format("#include \"%s\"\n\nnamespace {\n\n", HEADER_PATH);
     appendBitmaps(font, text);
     text += "\n";
     appendGlyphs(font, text);
     text += "\n} // namespace\n\n";
-    text += format("const GUI_FONT %s = {\n", spec.symbol);
-    text += format("    %s, FONT_ROWS_CROPPED,\n", kindName(spec));
+    text += format("const GUI_FONT %s = {\n", recipe.symbol);
+    text += format("    %s, FONT_ROWS_CROPPED,\n", kindName(recipe));
     text += format("    %d, %d, %d, %d, %d, // ySize, yDist, baseline, lHeight, cHeight\n", font.height,
                    font.height, font.baseline, font.lHeight, font.cHeight);
     text +=
@@ -110,8 +110,8 @@ std::string fontsHeader(std::span<const RenderedFont> fonts) {
     text += "};\n\n";
     for (const RenderedFont& font : fonts)
         text +=
-            format("extern const GUI_FONT %s; // %s, %s, height %d\n", font.spec->symbol,
-                   font.faceName.c_str(), font.spec->depth == Depth::One ? "1 bit" : "4 bits", font.height);
+            format("extern const GUI_FONT %s; // %s, %s, height %d\n", font.recipe->symbol,
+                   font.faceName.c_str(), font.recipe->depth == Depth::One ? "1 bit" : "4 bits", font.height);
     return text;
 }
 

@@ -16,7 +16,7 @@ constexpr const char* PAIR_BOLD = "dejavu/DejaVuSans-Bold.ttf";
 constexpr Depth ONE = Depth::One;
 constexpr Depth FOUR = Depth::Four;
 
-constexpr FontSpec FONTS[] = {
+constexpr FontRecipe FONTS[] = {
     {"GUI_FontArial8", "arial8", SANS, ONE, false, 14},
     {"GUI_FontArial8B", "arial8b", SANS_BOLD, ONE, false, 14},
     {"GUI_FontArial10", "arial10", SANS, ONE, false, 16},
@@ -59,7 +59,7 @@ constexpr FontSpec FONTS[] = {
 
 } // namespace
 
-std::span<const FontSpec> builtinFonts() {
+std::span<const FontRecipe> builtinFonts() {
     return FONTS;
 }
 

@@ -8,7 +8,7 @@ namespace fontgen {
 
 enum class Depth { One, Four }; // bits a pixel: 1 (hard edges) or 4 (anti-aliased)
 
-struct FontSpec {
+struct FontRecipe {
     const char* symbol;   // the firmware's name of the font record
     const char* fileStem; // the generated file, firmware/graphics/fonts/<fileStem>.cpp
     const char* face;     // the face file, relative to the font root
@@ -21,6 +21,6 @@ struct FontSpec {
 inline constexpr const char* DEFAULT_FONT_ROOT = "/usr/share/fonts/truetype";
 
 // Every built-in font, in the order the generated header declares them.
-std::span<const FontSpec> builtinFonts();
+std::span<const FontRecipe> builtinFonts();
 
 } // namespace fontgen

@@ -29,7 +29,7 @@ bool writeFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 void reportFont(const fontgen::RenderedFont& font) {
-    std::printf("%-20s %-28s %3d ppem  height %3d  baseline %3d  %7zu bytes", font.spec->symbol,
+    std::printf("%-20s %-28s %3d ppem  height %3d  baseline %3d  %7zu bytes", font.recipe->symbol,
                 font.faceName.c_str(), font.pixelsPerEm, font.height, font.baseline,
                 fontgen::bitmapBytes(font) + fontgen::recordBytes(font));
     if (font.shiftedGlyphs) std::printf("  %d glyphs shifted right", font.shiftedGlyphs);
@@ -68,15 +68,15 @@ int main(int argc, char** argv) {
 
     std::vector<fontgen::RenderedFont> fonts;
     size_t total = 0;
-    for (const fontgen::FontSpec& spec : fontgen::builtinFonts()) {
+    for (const fontgen::FontRecipe& recipe : fontgen::builtinFonts()) {
         fontgen::RenderedFont font;
         std::string message;
-        if (!fontgen::renderFont(spec, fontRoot, font, message)) {
-            std::fprintf(stderr, "veka5-fontgen: %s: %s\n", spec.symbol, message.c_str());
+        if (!fontgen::renderFont(recipe, fontRoot, font, message)) {
+            std::fprintf(stderr, "veka5-fontgen: %s: %s\n", recipe.symbol, message.c_str());
             return EXIT_FAILED;
         }
         const std::filesystem::path path =
-            std::filesystem::path(outDir) / (std::string(spec.fileStem) + ".cpp");
+            std::filesystem::path(outDir) / (std::string(recipe.fileStem) + ".cpp");
         if (!writeFile(path, fontgen::fontSource(font))) return EXIT_FAILED;
         if (!quiet) reportFont(font);
         total += fontgen::bitmapBytes(font) + fontgen::recordBytes(font);

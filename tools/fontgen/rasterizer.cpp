@@ -94,7 +94,7 @@ bool drawGlyph(FT_Face face, uint16_t code, FT_Int32 loadFlags, Depth depth, Dra
     return true;
 }
 
-bool drawAll(FT_Face face, int pixelsPerEm, const FontSpec& spec, std::vector<Drawn>& glyphs,
+bool drawAll(FT_Face face, int pixelsPerEm, const FontRecipe& recipe, std::vector<Drawn>& glyphs,
              std::string& error) {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelsPerEm)) != 0) {
         error = "cannot set " + std::to_string(pixelsPerEm) + " pixels per em";
@@ -103,12 +103,12 @@ bool drawAll(FT_Face face, int pixelsPerEm, const FontSpec& spec, std::vector<Dr
     // Hard-edged fonts use the face's own hinting for one bit; anti-aliased ones the light
     // hinting, which keeps the shapes and only snaps heights to the pixel grid.
     const FT_Int32 loadFlags =
-        FT_LOAD_RENDER | (spec.depth == Depth::One ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
+        FT_LOAD_RENDER | (recipe.depth == Depth::One ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
     glyphs.clear();
     for (const CodeRange& range : CODE_RANGES)
         for (unsigned code = range.first; code <= range.last; ++code) {
             glyphs.emplace_back();
-            if (!drawGlyph(face, static_cast<uint16_t>(code), loadFlags, spec.depth, glyphs.back(), error))
+            if (!drawGlyph(face, static_cast<uint16_t>(code), loadFlags, recipe.depth, glyphs.back(), error))
                 return false;
         }
     return true;
@@ -191,14 +191,14 @@ int inkAbove(const RenderedFont& font, uint16_t code) {
 
 } // namespace
 
-bool renderFont(const FontSpec& spec, const std::string& fontRoot, RenderedFont& out, std::string& error) {
+bool renderFont(const FontRecipe& recipe, const std::string& fontRoot, RenderedFont& out, std::string& error) {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
         error = "cannot start FreeType";
         return false;
     }
     Library library(rawLibrary);
-    const std::string path = fontRoot + "/" + spec.face;
+    const std::string path = fontRoot + "/" + recipe.face;
     FT_Face rawFace = nullptr;
     if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0) {
         error = "cannot open " + path;
@@ -215,39 +215,39 @@ bool renderFont(const FontSpec& spec, const std::string& fontRoot, RenderedFont&
     // left over are shared out above and below.
     std::vector<Drawn> drawn;
     InkExtent extent;
-    int ppem = metricPixelsPerEm(face.get(), spec.height);
+    int ppem = metricPixelsPerEm(face.get(), recipe.height);
     for (; ppem > 0; --ppem) {
-        if (!drawAll(face.get(), ppem, spec, drawn, error)) {
+        if (!drawAll(face.get(), ppem, recipe, drawn, error)) {
             error = path + ": " + error;
             return false;
         }
         extent = inkExtent(drawn);
-        if (extent.above + extent.below <= spec.height) break;
+        if (extent.above + extent.below <= recipe.height) break;
     }
     if (ppem == 0) {
-        error = path + ": no pixel size fits a height of " + std::to_string(spec.height);
+        error = path + ": no pixel size fits a height of " + std::to_string(recipe.height);
         return false;
     }
 
     out = RenderedFont{};
-    out.spec = &spec;
+    out.recipe = &recipe;
     out.faceName = std::string(face->family_name ? face->family_name : "?") + " " +
                    (face->style_name ? face->style_name : "");
     out.pixelsPerEm = ppem;
-    out.height = spec.height;
-    out.baseline = extent.above + (spec.height - extent.above - extent.below) / 2;
+    out.height = recipe.height;
+    out.baseline = extent.above + (recipe.height - extent.above - extent.below) / 2;
 
     int spaceAdvance = 0;
     for (const Drawn& glyph : drawn)
         if (glyph.code == ' ') spaceAdvance = glyph.advance;
     for (const Drawn& glyph : drawn) {
-        out.glyphs.push_back(packGlyph(glyph, out.baseline, spec.depth, out));
+        out.glyphs.push_back(packGlyph(glyph, out.baseline, recipe.depth, out));
         if (!glyph.present) {
             ++out.missingCodes;
             out.glyphs.back().xDist = spaceAdvance;
         }
     }
-    if (spec.monospaced) {
+    if (recipe.monospaced) {
         const int advance = commonAdvance(out.glyphs);
         for (RenderedGlyph& glyph : out.glyphs) {
             if (glyph.xDist != advance) ++out.otherAdvances;

@@ -28,7 +28,7 @@ struct RenderedGlyph {
 };
 
 struct RenderedFont {
-    const FontSpec* spec = nullptr;
+    const FontRecipe* recipe = nullptr;
     std::string faceName; // family and style, for the generated file's heading
     int pixelsPerEm = 0;
     int height = 0;                    // cell height and line distance
@@ -42,7 +42,7 @@ struct RenderedFont {
     int otherAdvances = 0; // monospaced faces: glyphs whose own advance differed
 };
 
-// Renders `spec` from the face file under `fontRoot`. On failure returns false with `error` set.
-bool renderFont(const FontSpec& spec, const std::string& fontRoot, RenderedFont& out, std::string& error);
+// Renders `recipe` from the face file under `fontRoot`. On failure returns false with `error` set.
+bool renderFont(const FontRecipe& recipe, const std::string& fontRoot, RenderedFont& out, std::string& error);
 
 } // namespace fontgen
