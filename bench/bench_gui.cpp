@@ -3,6 +3,8 @@
 // gives each one's time per pixel as a multiple of memset's.
 #include <benchmark/benchmark.h>
 
+#include "pixel_ratio_reporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -111,50 +113,6 @@ void BM_FillPolygon(benchmark::State& state) {
     state.SetLabel(isStar ? "star" : "triangle");
 }
 BENCHMARK(BM_FillPolygon)->Arg(0)->Arg(1);
-
-// The console output, then each benchmark's time per pixel against memset's.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            auto px = run.counters.find("px");
-            if (px == run.counters.end() || px->second.value <= 0 || run.iterations == 0) continue;
-            double nsPerPixel = run.GetAdjustedRealTime() * timeUnitToNs(run.time_unit) / px->second.value;
-            std::string name = run.benchmark_name();
-            if (!run.report_label.empty()) name += " (" + run.report_label + ")";
-            results_.emplace_back(name, nsPerPixel);
-            if (run.benchmark_name().rfind("BM_MemsetFrameBuffer", 0) == 0) reference_ = nsPerPixel;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (reference_ <= 0) return;
-        std::printf("\nTime per pixel as a multiple of memset's (%.4f ns per pixel):\n", reference_);
-        for (const auto& [name, ns] : results_)
-            std::printf("  %-40s %8.2f\n", name.c_str(), ns / reference_);
-    }
-
-  private:
-    static double timeUnitToNs(benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1;
-        }
-    }
-    std::vector<std::pair<std::string, double>> results_;
-    double reference_ = 0;
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runPixelBenchmarks(argc, argv, "BM_MemsetFrameBuffer", "memset"); }

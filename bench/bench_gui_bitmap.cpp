@@ -1,6 +1,8 @@
 // A full-screen uncompressed bitmap drawn by the graphics library against a memcpy of the same
-// pixels into the frame buffer, in the same run; the ratio of the two times is printed at the end.
+// pixels into the frame buffer, in the same run; the ratio of the two is printed at the end.
 #include <benchmark/benchmark.h>
+
+#include "pixel_ratio_reporter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,7 @@ void BM_MemcpyPixels(benchmark::State& state) {
         std::memcpy(vram, source, sizeof source);
         benchmark::ClobberMemory();
     }
+    state.counters["px"] = LCD_PIXELS;
 }
 BENCHMARK(BM_MemcpyPixels);
 
@@ -41,37 +44,10 @@ void BM_DrawBitmapFullScreen(benchmark::State& state) {
         GUI_DrawBitmap(&bitmap, 0, 0);
         benchmark::ClobberMemory();
     }
+    state.counters["px"] = LCD_PIXELS;
 }
 BENCHMARK(BM_DrawBitmapFullScreen);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            if (name == "BM_MemcpyPixels") memcpyTime_ = run.GetAdjustedRealTime();
-            if (name == "BM_DrawBitmapFullScreen") bitmapTime_ = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (memcpyTime_ > 0 && bitmapTime_ > 0)
-            std::printf("\nGUI_DrawBitmap full screen / memcpy of its pixels: %.2f\n",
-                        bitmapTime_ / memcpyTime_);
-    }
-
-  private:
-    double memcpyTime_ = 0, bitmapTime_ = 0; // same time unit for both
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runPixelBenchmarks(argc, argv, "BM_MemcpyPixels", "memcpy"); }
