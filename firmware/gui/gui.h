@@ -226,3 +226,16 @@ struct GUI_BITMAP {
 // are shorter than it needs or whose method is unknown draws nothing.
 void GUI_DrawBitmap(const GUI_BITMAP* bitmap, int x, int y);
 // ================================================================ end of bitmaps
+
+// ================================================================ BMP files (bmp_file.cpp)
+// Draws a Windows BMP picture held in memory with its top-left at (x, y), inside the screen and
+// the clip rectangle, colours through LCD_L0_Color2Index. Taken: an information header of 40 bytes
+// or more, 1, 4, 8, 24 or 32 bits per pixel uncompressed, BI_RLE8 at 8 and BI_RLE4 at 4, rows
+// bottom-up or (negative height) top-down. Returns 0 when drawn; non-zero, with nothing drawn,
+// for any other form or a file whose headers, palette or pixel data do not fit in `size` bytes.
+// A palette index past the palette leaves that pixel; so do pixels a run-length stream skips.
+int GUI_BMP_Draw(const void* file, uint32_t size, int x, int y);
+// Writes the whole screen as a 16-bit BMP file (red 14-10, green 9-5, blue 4-0; bottom row
+// first), one byte at a time.
+void GUI_BMP_Serialize(void (*writeByte)(uint8_t byte, void* context), void* context);
+// ================================================================ end of BMP files
