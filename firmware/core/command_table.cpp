@@ -10,6 +10,7 @@
 #include "firmware/config/settings.h"
 #include "firmware/config/settings_commands.h"
 #include "firmware/core/interpreter.h"
+#include "firmware/core/text_utils.h"
 #include "firmware/core/system_commands.h"
 #include "firmware/graphics/drawing_state_commands.h"
 #include "firmware/graphics/shape_commands.h"
@@ -347,7 +348,7 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return hexDigitValue(c) >= 0;
 }
 bool isSign(char c) {
     return c == '+' || c == '-';

@@ -21,13 +21,6 @@ constexpr char CRC_MARK = '~';
 constexpr size_t CRC_PREFIX = 5;   // the tilde and four hexadecimal digits
 constexpr unsigned BINARY_FIRST = 0x80;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool isBinaryCommand(const char* line) { return static_cast<unsigned char>(line[0]) >= BINARY_FIRST; }
 
 void systemLed(bool on) {
@@ -83,7 +76,7 @@ bool checkCrcPrefix(char* line, char** command) {
     if (length <= CRC_PREFIX) return false;
     unsigned expected = 0;
     for (size_t i = 1; i < CRC_PREFIX; ++i) {
-        int digit = hexValue(line[i]);
+        int digit = hexDigitValue(line[i]);
         if (digit < 0) return false;
         expected = expected * 16 + static_cast<unsigned>(digit);
     }

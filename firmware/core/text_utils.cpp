@@ -106,6 +106,18 @@ char* strtokr(char* text, char delimiter, char** rest) {
     return text;
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+uint8_t atoh(char c) {
+    int value = hexDigitValue(c);
+    return static_cast<uint8_t>(value < 0 ? 0 : value);
+}
+
 uint8_t oneCapHexToBin(char c) {
     if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
     if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);

@@ -20,3 +20,8 @@ char* strtokr(char* text, char delimiter, char** rest);
 
 // 0..15 for '0'-'9' and 'A'-'F'; 0xFF for anything else, lower-case letters included.
 uint8_t oneCapHexToBin(char c);
+
+// 0..15 for a hexadecimal digit of either case; -1 for anything else.
+int hexDigitValue(char c);
+// One hexadecimal digit of either case; any other character counts as 0.
+uint8_t atoh(char c);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "firmware/core/text_utils.h"
+
 namespace {
 
 constexpr GUI_COLOR lib(uint32_t rgb) {
@@ -20,13 +22,6 @@ const std::array<GUI_COLOR, COLOR_MAP_SIZE> color_map = {
     lib(0xA52A2A), lib(0x404040), lib(0x808080), lib(0xD3D3D3), lib(0x8080FF), lib(0x80FF80), lib(0x80FFFF),
     lib(0xFF8080), lib(0xFF80FF), lib(0xFFFF00), lib(0xFF0000), lib(0x00FF00), lib(0x0000FF),
 };
-
-uint8_t atoh(char c) {
-    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
-    return 0;
-}
 
 int32_t atoRGB(const char* text) {
     if (!text) return -1;

@@ -17,9 +17,6 @@ constexpr uint32_t swapRedBlue(uint32_t c) {
     return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
 }
 
-// One hexadecimal digit; any other character counts as 0.
-uint8_t atoh(char c);
-
 // A command colour from a word of exactly 3 (each digit doubled: F80 is 0xFF8800) or 6 digits,
 // after leading white space; -1 for any other length.
 int32_t atoRGB(const char* text);
