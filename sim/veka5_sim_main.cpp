@@ -17,6 +17,7 @@
 #include "firmware/core/startup.h"
 #include "sim/attachments/attachment.h"
 #include "sim/board_link.h"
+#include "sim/flash_image.h"
 #include "sim/interactive.h"
 #include "sim/png_writer.h"
 #include "sim/scenario/parser.h"
@@ -37,7 +38,7 @@ class Usage : public CLI::Formatter {
     std::string make_usage(const CLI::App*, std::string) const override {
         return "Usage: veka5-sim [--state DIR] [--card IMAGE | --no-card] [--port0 WHERE] [--port1 WHERE]\n"
                "                 [--speed 1|N|max] [--script FILE|-] [--log FILE] [--screenshot FILE.png]\n"
-               "                 [--no-eeprom] [--flash-capacity CODE]\n"
+               "                 [--no-eeprom] [--flash-capacity CODE] [--flash-image IMAGE]\n"
                "WHERE: console (the terminal; the default for port 0 when stdin is a terminal, else stdio),\n"
                "       stdio, pty, tcp:PORT, none (the default for port 1)\n";
     }
@@ -54,6 +55,7 @@ struct Options {
     std::string screenshot;
     bool noEeprom = false;
     std::string flashCapacity;
+    std::string flashImage;
 };
 
 // The capacity byte of the Data Flash identification, in hexadecimal ("0x17" or "17").
@@ -162,6 +164,9 @@ int main(int argc, char** argv) {
     app.add_option("--flash-capacity", o.flashCapacity,
                    "Capacity byte of the Data Flash identification, 0x10..0x18 (default 0x16: M25P32, 4 MiB)")
         ->type_name("CODE");
+    app.add_option("--flash-image", o.flashImage,
+                   "Write a resource image into the Data Flash from address 0 before power-on")
+        ->type_name("IMAGE");
     app.footer("Exit status: 0 done (every expectation held), 1 an expectation failed, 2 bad option or "
                "script line,\n"
                "3 the board crashed.");
@@ -217,6 +222,8 @@ int main(int argc, char** argv) {
     std::string storageError;
     if (!sim::openBoardStorage(storageOptions, storage, storageError))
         return usageError("--state: " + storageError);
+    if (!o.flashImage.empty() && !sim::programFlashImage(o.flashImage, storage, storageError))
+        return usageError("--flash-image: " + storageError);
 
     sim::WireLog log;
     if (!o.log.empty() && !log.open(o.log))

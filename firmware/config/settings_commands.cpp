@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "firmware/graphics/stored_bitmaps.h"
+#include "firmware/resources/ext_mem.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "settings.h"
@@ -68,7 +68,7 @@ unsigned CmdSplash(char* line) {
     if (n == 0) {
         eepromData.SPL = 0;
         eepromData.splashOn = 0;
-    } else if (n > 0 && n <= UINT8_MAX && storedBitmapExists(n)) {
+    } else if (n > 0 && n <= UINT8_MAX && ZQ_GetExtBitmap(n)) {
         eepromData.SPL = static_cast<uint8_t>(n);
         eepromData.splashOn = MARKER_ON;
     } else {

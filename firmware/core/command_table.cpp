@@ -12,9 +12,12 @@
 #include "firmware/core/interpreter.h"
 #include "firmware/core/text_utils.h"
 #include "firmware/core/system_commands.h"
+#include "firmware/graphics/bitmap_commands.h"
 #include "firmware/graphics/drawing_state_commands.h"
 #include "firmware/graphics/shape_commands.h"
 #include "firmware/graphics/text_commands.h"
+#include "firmware/resources/image_loading.h"
+#include "firmware/resources/resource_commands.h"
 #include "firmware/serial/baud_commands.h"
 #include "firmware/serial/port_roles.h"
 #include "firmware/storage/flash_commands.h"
@@ -136,8 +139,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(30, "typematic", cmdNotBuilt),
     prefix(31, "*touchParm", cmdNotBuilt),
     prefix(32, "*debounce", cmdNotBuilt),
-    prefix(33, "lsmac", cmdNotBuilt), // macro listing
-    prefix(33, "ls", cmdNotBuilt),    // bitmap listing
+    prefix(33, "lsmac", CmdListMacros),
+    prefix(33, "ls", CmdListBitmaps),
     prefix(34, "xbl on", CmdBacklightOn),
     prefix(34, "xbl of", CmdBacklightOff),
     prefix(35, "xa", cmdNotBuilt),
@@ -147,10 +150,10 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(39, "mpop", cmdNotBuilt),
     leading(40, "m", cmdNotBuilt),
     leading(40, "\x82", cmdNotBuilt), // the binary run-macro command, 0x82 'M' n
-    scan<"xi %d%d%d", 3>(41, cmdNotBuilt),
-    scan<"xit %d%d%d%x", 4>(42, cmdNotBuilt),
-    scan<"xic %d%d%d%d%d%d%d", 7>(43, cmdNotBuilt),
-    scan<"xio %d%d%d%d%d%d", 6>(44, cmdNotBuilt),
+    scan<"xi %d%d%d", 3>(41, CmdDrawBitmap),
+    scan<"xit %d%d%d%x", 4>(42, CmdDrawBitmapKeyed),
+    scan<"xic %d%d%d%d%d%d%d", 7>(43, CmdDrawBitmapClipped),
+    scan<"xio %d%d%d%d%d%d", 6>(44, CmdDrawBitmapWindow),
     prefix(45, "xma", cmdNotBuilt),
     prefix(46, "xmc", cmdNotBuilt),
     scan<"xmp %x %x %d", 3>(47, cmdNotBuilt),
@@ -231,7 +234,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(102, "*SPL", CmdSplash),
     prefix(103, "*MFGRESET", CmdFactoryReset),
     prefix(103, "*RESET", CmdReset),
-    exact(104, "*LOAD", cmdNotBuilt), // compared on 7 characters, which is the whole keyword and its end
+    exact(104, "*LOAD", CmdLoadExtMem), // compared on 7 characters, which is the whole keyword and its end
     scan<"*FB %d", 1>(105, cmdNotBuilt),
     exact(106, "*CRC", cmdNotBuilt),
     exact(106, "*CSUM", cmdNotBuilt),

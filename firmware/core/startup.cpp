@@ -12,9 +12,10 @@
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/screen_clear.h"
-#include "firmware/graphics/stored_bitmaps.h"
+#include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/core/version.h"
 #include "firmware/core/main_loop.h"
+#include "firmware/resources/image_loading.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
@@ -29,11 +30,13 @@ constexpr const char* MAKER_LINES[] = {"  Serial display controller, 800 x 480 t
                                        "  Firmware for the board and the simulated board"};
 
 void showSplash() {
-    if (!storedBitmapExists(eepromData.SPL)) {
+    const ExtDirEntry* splash = ZQ_GetExtBitmap(eepromData.SPL);
+    if (!splash) {
         GUI_DispStringAt("(invalid splash bitmap)", Origin_X, Origin_Y + 10);
         return;
     }
-    splashShown = 1;   // drawing the bitmap joins with the resource image
+    ZQ_DrawBitmap(splash, Origin_X, Origin_Y);
+    splashShown = 1;
 }
 
 void showBanner() {
@@ -90,6 +93,7 @@ void ZQ_main() {
     }
     GUI_Init();   // the graphics library starts the display controller
     powerUpPanel();
+    ZQ_Load_ExtMem();   // may show the splash already
 }
 
 void GUIDEMO_main() {

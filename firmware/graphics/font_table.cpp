@@ -95,10 +95,6 @@ bool isStoredFontData(const void* data) {
 
 } // namespace
 
-const FontEntry* storedFontAt(unsigned) {
-    return nullptr;
-}
-
 const FontEntry* ZQ_FindFont(const char* name) {
     if (!name) return nullptr;
     for (const FontEntry* row = fontTable; row->name; ++row)

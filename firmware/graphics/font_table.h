@@ -24,7 +24,7 @@ extern const FontEntry fontTable[FONT_TABLE_ROWS + 1];
 extern GUI_FONT CmdFont;
 
 // The stored fonts of the resource image, in directory order, as the relocation pass left them:
-// the index-th one, or nullptr past the last. There is no resource image yet, so always nullptr.
+// the index-th one, or nullptr past the last (stored_fonts.cpp).
 const FontEntry* storedFontAt(unsigned index);
 
 // Exact, case-sensitive: the first table row of that name, then the stored fonts; else nullptr.

@@ -5,6 +5,9 @@
 
 #include "firmware/gui/raster.h"
 
+// Stored indexes are little-endian, and runs of them are copied as they lie.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "bitmap indexes are copied in place");
+
 const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE16{1};
 
 namespace {
@@ -74,15 +77,36 @@ template <typename Emit> bool walkRle(const GUI_BITMAP& bitmap, int64_t lastRow,
             column += static_cast<int64_t>(piece);
             if (column == width) {
                 column = 0;
-                ++row;
+                // Rows past the last one wanted are neither drawn nor walked.
+                if (++row > lastRow) return true;
             }
         }
     }
     return true;
 }
 
+// Packet headers only: whether the stream yields every pixel inside its data.
 bool rleIsComplete(const GUI_BITMAP& bitmap) {
-    return walkRle(bitmap, INT64_MAX, [](int64_t, int64_t, int64_t, uint16_t, const uint8_t*) {});
+    const auto* in = static_cast<const uint8_t*>(bitmap.data);
+    const uint64_t size = bitmap.dataSize;
+    const uint64_t total = uint64_t{bitmap.XSize} * bitmap.YSize;
+    uint64_t pos = 0, made = 0;
+    while (made < total) {
+        if (pos >= size) return false;
+        if (in[pos]) {
+            made += in[pos];
+            pos += 3;
+            if (pos > size) return false;
+        } else {
+            if (size - pos < 2) return false;
+            const uint64_t count = in[pos + 1] ? in[pos + 1] : 256;
+            const uint64_t need = total - made < count ? total - made : count;
+            if ((size - pos - 2) / 2 < need) return false;
+            made += count;
+            pos += 2 + 2 * count;
+        }
+    }
+    return true;
 }
 
 void drawUncompressed(const Painter& painter, const GUI_BITMAP& bitmap, const Window& w, int x, int y) {
@@ -103,7 +127,53 @@ void drawUncompressed(const Painter& painter, const GUI_BITMAP& bitmap, const Wi
     }
 }
 
+// Every pixel visible, normal mode: packets are written through a running pointer; rows as wide
+// as the screen lie back to back, so a packet is cut only where a narrower row ends.
+void drawRleWhole(const GUI_BITMAP& bitmap, int x, int y) {
+    const auto* in = static_cast<const uint8_t*>(bitmap.data);
+    const size_t width = bitmap.XSize;
+    const size_t gap = LCD_WIDTH - width;
+    size_t left = size_t{bitmap.XSize} * bitmap.YSize; // checked complete beforehand
+    size_t room = width;
+    uint16_t* to = pixelAddress(x, y);
+    while (left) {
+        size_t count;
+        const uint8_t* literal = nullptr;
+        uint16_t index = 0;
+        if (*in) {
+            count = *in < left ? *in : left;
+            index = readIndex(in + 1);
+            in += 3;
+        } else {
+            count = in[1] ? in[1] : 256;
+            if (count > left) count = left;
+            literal = in + 2;
+            in += 2 + 2 * count;
+        }
+        left -= count;
+        while (count) {
+            const size_t piece = gap == 0 ? count : count < room ? count : room;
+            if (literal) {
+                std::memcpy(to, literal, piece * sizeof *to);
+                literal += 2 * piece;
+            } else {
+                fillPixels(to, piece, index);
+            }
+            to += piece;
+            count -= piece;
+            if (gap != 0 && (room -= piece) == 0 && (count || left)) { // never past the last row
+                to += gap;
+                room = width;
+            }
+        }
+    }
+}
+
 void drawRle(const Painter& painter, const GUI_BITMAP& bitmap, const Window& w, int x, int y) {
+    if (!painter.invert && w.cx0 == 0 && w.cy0 == 0 && w.cx1 == bitmap.XSize - 1 && w.cy1 == bitmap.YSize - 1) {
+        drawRleWhole(bitmap, x, y);
+        return;
+    }
     walkRle(bitmap, w.cy1,
             [&](int64_t row, int64_t column, int64_t count, uint16_t index, const uint8_t* literal) {
                 if (row < w.cy0) return;
@@ -122,8 +192,12 @@ void drawRle(const Painter& painter, const GUI_BITMAP& bitmap, const Window& w, 
                     return;
                 }
                 literal += 2 * (first - column);
+                if (!painter.invert) {
+                    std::memcpy(to, literal, n * sizeof *to);
+                    return;
+                }
                 for (size_t i = 0; i < n; ++i, literal += 2)
-                    to[i] = painter.invert ? to[i] ^ readIndex(literal) : readIndex(literal);
+                    to[i] ^= readIndex(literal);
             });
 }
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-// The resource image in RAM and its length from its header. None is held yet; the resource
-// loader will answer here.
+// The resource image in RAM and its length from its header; no data without the magic.
 struct ImageInRam {
     const uint8_t* data;
     uint32_t length;
 };
 ImageInRam resourceImageInRam() {
-    return {nullptr, 0};
+    if (!extMemValid()) return {nullptr, 0};
+    return {ExtMemBuffer, extImageSize()};
 }
 
 constexpr uint32_t READ_SHOWN = 16;

@@ -8,8 +8,7 @@
 
 #include <cstdint>
 
-// Size of the RAM area for the resource image.
-constexpr uint32_t ExtMemSize = 0xB00000;
+#include "firmware/resources/ext_mem.h"
 
 // Set by ZQ_SerialFlash_Identify; until then those of the standard M25P32.
 extern uint32_t Flash1Size;

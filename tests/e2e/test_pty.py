@@ -20,6 +20,20 @@ def read_reply(port, token_count=1):
     return data
 
 
+def read_until(port, end):
+    data = b""
+    while not data.endswith(end):
+        chunk = port.read(1)
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+BLANK_FLASH = (b"!Data Flash header is not valid!  Magic was 0xFFFF, not 0xFEEB\r"
+               b"!No SD Card and failed to load from Data Flash(1)\r\n")
+
+
 def main():
     sim = subprocess.Popen([SIM, "--port0", "pty", "--speed", "4"], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -28,8 +42,10 @@ def main():
         match = re.search(r"port 0: (\S+)", line)
         assert match, f"no PTY path announced: {line!r}"
         port = serial.Serial(match.group(1), 115200, timeout=10)
+        # a blank Data Flash holds no resource image; then the first prompt
+        start = read_until(port, b">\r")
+        assert start == BLANK_FLASH + b">\r", f"start-up: got {start!r}"
         checks = [
-            (None, b">\r"),                # the first prompt
             (b"hello\r", b"!\r"),          # not a command
             (b"\r", b">\r"),               # the empty line
             (b"w 200\r", b">\r"),          # a wait

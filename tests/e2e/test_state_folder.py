@@ -33,7 +33,7 @@ def main():
         assert third.returncode == 2 and "eeprom.bin" in third.stderr, third.stderr
     # a board whose EEPROM never answers says so once, starts on defaults and does not hang
     with tempfile.TemporaryDirectory() as state:
-        silent = run(state, 'expect ":EEPROM not answering\\r>\\r" 1000\nsend "*ees\\r"\nexpect ">\\r" 1000\n',
+        silent = run(state, 'expect ":EEPROM not answering\\r" 1000\nexpect ">\\r" 1000\nsend "*ees\\r"\nexpect ">\\r" 1000\n',
                      "--no-eeprom")
         assert silent.returncode == 0, silent.stderr
     print("state folder ok")
