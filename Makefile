@@ -14,8 +14,7 @@ build: deps
 	@cmake --build --preset dev
 
 run: build
-	@mkdir -p $(STATE)
-	@build/bin/veka5-sim --state $(STATE) --screenshot build/screen.png
+	@scripts/start-board build/bin $(STATE) --screenshot build/screen.png
 
 test: build firmware-arm
 	@ctest --preset dev
