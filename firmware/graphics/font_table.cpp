@@ -89,8 +89,12 @@ namespace {
 
 size_t fontNamePosition = 0;
 
-bool isStoredFontData(const void* data) {
-    return data && std::memcmp(data, "GUIP", 4) == 0;
+bool isTableRow(const FontEntry* entry) {
+    return entry >= fontTable && entry < fontTable + FONT_TABLE_ROWS;
+}
+
+bool isStoredFontData(const FontEntry& entry) {
+    return entry.dataSize >= 4 && std::memcmp(entry.data, "GUIP", 4) == 0;
 }
 
 } // namespace
@@ -106,12 +110,14 @@ const FontEntry* ZQ_FindFont(const char* name) {
 
 int ZQ_SetFont(const FontEntry* entry, GUI_FONT* record) {
     if (!entry || !entry->data) return 0;
-    if (isStoredFontData(entry->data)) {
-        if (!record) return 0;
-        return GUI_SIF_CreateFont(entry->data, entry->dataSize, record) ? 1 : 0;
+    // The table's own rows hold library fonts. Any other entry is bytes of the resource image:
+    // built when they are stored-font data, never taken for a font record to follow pointers in.
+    if (isTableRow(entry)) {
+        GUI_SetFont(static_cast<const GUI_FONT*>(entry->data));
+        return 1;
     }
-    GUI_SetFont(static_cast<const GUI_FONT*>(entry->data));
-    return 1;
+    if (!isStoredFontData(*entry) || !record) return 0;
+    return GUI_SIF_CreateFont(entry->data, entry->dataSize, record) ? 1 : 0;
 }
 
 bool GUIDEMO_SetFont(const char* name) {

@@ -233,14 +233,18 @@ unsigned extMacroLineCount(const ExtMacroItem* item) {
 
 const char* extMacroLine(const ExtMacroItem* item, unsigned line) {
     if (!item || line >= extMacroLineCount(item)) return nullptr;
-    uint32_t at = field32(item->text);
+    const uint32_t at = field32(item->text);
     if (!tryFixup(at)) return nullptr;
-    for (;;) {
-        const char* text = extText(at);
-        if (!text || line == 0) return text;
-        at += static_cast<uint32_t>(std::strlen(text)) + 1;
-        --line;
-    }
+    const char* text = extText(at);
+    for (; text && line > 0; --line)
+        text = extNextMacroLine(text);
+    return text;
+}
+
+const char* extNextMacroLine(const char* line) {
+    if (!line) return nullptr;
+    const size_t at = static_cast<size_t>(line - reinterpret_cast<const char*>(ExtMemBuffer));
+    return extText(static_cast<uint32_t>(at + std::strlen(line) + 1));
 }
 
 const char* extMacroName(unsigned k) {

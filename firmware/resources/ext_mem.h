@@ -96,8 +96,12 @@ unsigned extMacroCount();
 const ExtMacroItem* ZQ_GetMacro(int n);
 unsigned extMacroLineCount(const ExtMacroItem* item);
 // Line `line` (from 0) of the macro, NUL-terminated inside the image; nullptr past its lines or
-// when the text runs off the image.
+// when the text runs off the image. Walks the lines before it: step through a macro with
+// extNextMacroLine instead.
 const char* extMacroLine(const ExtMacroItem* item, unsigned line);
+// The line after `line` (a line the image holds), or nullptr when the text runs off the image.
+// Whether it still belongs to the macro is for the caller's line count to say.
+const char* extNextMacroLine(const char* line);
 // Name k of the list after the macro table (k = 1 to the count; 0 belongs to no macro), or
 // nullptr when the table has no list, k is out of range or the names run off the image.
 const char* extMacroName(unsigned k);

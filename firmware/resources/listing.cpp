@@ -44,9 +44,8 @@ void macroLines(unsigned n, ListingSink sink, void* context) {
     else
         std::snprintf(line, sizeof line, "  #%u:\r", shown);
     sink(line, context);
-    for (unsigned i = 0; i < extMacroLineCount(item); ++i) {
-        const char* text = extMacroLine(item, i);
-        if (!text) break;
+    const char* text = extMacroLine(item, 0);
+    for (unsigned i = 0; i < extMacroLineCount(item) && text; ++i, text = extNextMacroLine(text)) {
         std::snprintf(line, sizeof line, "    '%.127s'\r", text);
         sink(line, context);
     }

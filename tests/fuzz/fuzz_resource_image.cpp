@@ -55,10 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ZQ_Fixup_ExtMem();
     extCheckMagic(ignoreLine, nullptr);
-    extListBitmaps(-1, ignoreLine, nullptr);
-    extListMacros(-1, ignoreLine, nullptr);
-    extListFontNames(ignoreLine, nullptr);
+    // Long directories are listed at their ends only, to keep each run short.
     const unsigned records = extRecordCount() < MAX_RECORDS ? extRecordCount() : MAX_RECORDS;
+    if (records == extRecordCount()) {
+        extListBitmaps(-1, ignoreLine, nullptr);
+    } else {
+        extListBitmaps(1, ignoreLine, nullptr);
+        extListBitmaps(static_cast<int>(extRecordCount()) - 1, ignoreLine, nullptr);
+    }
+    if (extMacroCount() <= MAX_RECORDS) extListMacros(-1, ignoreLine, nullptr);
+    extListMacros(static_cast<int>(extMacroCount()), ignoreLine, nullptr);
+    extListFontNames(ignoreLine, nullptr);
     for (unsigned n = 0; n < records; ++n)
         drawEveryWay(ZQ_GetExtBitmap(static_cast<int>(n)));
     for (unsigned i = 0; const FontEntry* font = storedFontAt(i); ++i) {

@@ -255,3 +255,22 @@ TEST_F(ExtMemTest, HeaderSizeAboveTheCapacityIsNotRelocated) {
 }
 
 } // namespace
+
+namespace {
+
+// Stored-font data without their magic are bytes of the image, not a library font: choosing
+// such a font leaves the library's font as it was.
+TEST_F(ExtMemTest, UserFontWithoutItsMagicIsNeverFollowed) {
+    ImageBuilder image(2);
+    image.macros({});
+    std::vector<uint8_t> notAFont(64, 0xFF);
+    image.font(1, "bogus", notAFont);
+    image.load();
+    GUIDEMO_SetFont("16");
+    const GUI_FONT* before = GUI_GetFont();
+    EXPECT_TRUE(GUIDEMO_SetFont("bogus"));
+    EXPECT_EQ(GUI_GetFont(), before);
+    EXPECT_EQ(ZQ_SetFont(ZQ_FindFont("bogus"), &CmdFont), 0);
+}
+
+} // namespace
