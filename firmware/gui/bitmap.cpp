@@ -127,6 +127,22 @@ void drawUncompressed(const Painter& painter, const GUI_BITMAP& bitmap, const Wi
     }
 }
 
+// A run of a compressed bitmap: stores of 16 pixels, the last one overlapping the one before it
+// instead of a tail loop, so a run costs few branches whatever its length.
+inline void fillRun(uint16_t* to, size_t count, uint16_t index) {
+    if (count < 16) {
+        for (size_t i = 0; i < count; ++i)
+            to[i] = index;
+        return;
+    }
+    uint16_t block[16];
+    for (uint16_t& pixel : block)
+        pixel = index;
+    for (size_t i = 0; i + 16 < count; i += 16)
+        std::memcpy(to + i, block, sizeof block);
+    std::memcpy(to + count - 16, block, sizeof block);
+}
+
 // Every pixel visible, normal mode: packets are written through a running pointer; rows as wide
 // as the screen lie back to back, so a packet is cut only where a narrower row ends.
 void drawRleWhole(const GUI_BITMAP& bitmap, int x, int y) {
@@ -157,7 +173,7 @@ void drawRleWhole(const GUI_BITMAP& bitmap, int x, int y) {
                 std::memcpy(to, literal, piece * sizeof *to);
                 literal += 2 * piece;
             } else {
-                fillPixels(to, piece, index);
+                fillRun(to, piece, index);
             }
             to += piece;
             count -= piece;

@@ -28,7 +28,9 @@ TEST(CrcPrefix, AcceptsMatchingAndRefusesShortOrWrongLines) {
         std::strcpy(line, c.line);
         char* command = nullptr;
         EXPECT_EQ(checkCrcPrefix(line, &command), c.accepted) << c.line;
-        if (c.accepted) EXPECT_STREQ(command, c.command);
+        if (c.accepted) {
+            EXPECT_STREQ(command, c.command);
+        }
     }
 }
 
