@@ -106,8 +106,8 @@ void Board::busy(Time duration) {
     deliverInterrupts();
 }
 
-void Board::halCall() {
-    advanceTo(now() + HAL_CALL_COST);
+void Board::halCall(Time cost) {
+    advanceTo(now() + cost);
     deliverInterrupts();
 }
 

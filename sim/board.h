@@ -49,6 +49,9 @@ struct Beeper {
 class Board {
 public:
     static constexpr Time HAL_CALL_COST = NS_PER_US;
+    // An on-chip register of a bus controller that the drivers poll byte by byte (SPI): a fraction
+    // of the general cost, so that streaming a resource image takes about as long as on the board.
+    static constexpr Time REGISTER_ACCESS_COST = NS_PER_US / 10;
     static constexpr unsigned PORTS = 2;
 
     struct Options {
@@ -78,7 +81,7 @@ public:
     SpiFlash& flash() { return flash_; }
 
     // --- the processor, as the HAL sees it
-    void halCall();             // the cost of one HAL operation, then pending interrupts
+    void halCall(Time cost = HAL_CALL_COST); // the cost of one HAL operation, then pending interrupts
     void idle();                // on to the next event, then pending interrupts
     void busy(Time duration);   // a HAL operation that keeps the processor for a while
     uint32_t irqDisable();

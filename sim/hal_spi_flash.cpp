@@ -5,7 +5,7 @@
 namespace {
 sim::SpiFlash& flash() {
     sim::Board& b = sim::currentBoard();
-    b.halCall();
+    b.halCall(sim::Board::REGISTER_ACCESS_COST);
     return b.flash();
 }
 } // namespace
