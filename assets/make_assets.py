@@ -45,7 +45,7 @@ def splash():
     hint = font("DejaVuSansMono.ttf", 20)
     for i, line in enumerate(["this picture is bitmap 1 of the demo resources",
                               "try:  ls    lsmac    f?    xi 2 40 380",
-                              "      f serif20    t \"Hello\" 40 320"]):
+                              "      f serif20    t \"Hello\" 40 430 T"]):
         draw.text((120, 320 + 30 * i), line, font=hint, fill=(255, 230, 160))
     save("splash.png", image)
 
