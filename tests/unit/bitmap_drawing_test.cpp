@@ -24,6 +24,7 @@
 #include "firmware/resources/image_format.h"
 #include "firmware/serial/serial_ports.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ constexpr int IMAGE_COUNT = 5; // N, counting the macro table
 class BitmapDrawingTest : public ::testing::Test {
   protected:
     sim::Board board{{0, irq_handler}};
-    std::string sent;
+    test_host::Port0Capture host{board};
     const Image plain = blackDottedImage();
     const Image packed = COMPRESSED.image(20);
     const Image keyed = transparentImage();
@@ -246,9 +247,6 @@ class BitmapDrawingTest : public ::testing::Test {
     void SetUp() override {
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         fillSettingsDefaults(eepromData);
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent += char(e.value);
-        };
         interrupt_init();
         ZQ_TimerInit();
         ZQ_COM_Init0();
@@ -269,12 +267,7 @@ class BitmapDrawingTest : public ::testing::Test {
         line.push_back(0);
         return parse_command(line.data());
     }
-    std::string received() {
-        board.runUntil(board.now() + 3 * sim::frameTime(board.host(0).baud()));
-        std::string all = sent;
-        sent.clear();
-        return all;
-    }
+    std::string received() { return host.received(); }
 };
 
 // ---------------------------------------------------------------- whole bitmaps

@@ -13,13 +13,14 @@
 #include "firmware/config/settings.h"
 #include "firmware/graphics/color_syntax.h"
 #include "firmware/graphics/drawing_state.h"
-#include "firmware/graphics/font_table.h"
 #include "firmware/graphics/drawing_state_commands.h"
+#include "firmware/graphics/font_table.h"
 #include "firmware/graphics/fonts/builtin_fonts.h"
 #include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
 #include "firmware/serial/serial_ports.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 
 namespace {
 
@@ -27,14 +28,11 @@ namespace {
 class DrawingStateTest : public ::testing::Test {
   protected:
     sim::Board board{{0, irq_handler}};
-    std::string sent;
+    test_host::Port0Capture host{board};
 
     void SetUp() override {
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         fillSettingsDefaults(eepromData);
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent += char(e.value);
-        };
         interrupt_init();
         ZQ_TimerInit();
         ZQ_COM_Init0();
@@ -47,17 +45,9 @@ class DrawingStateTest : public ::testing::Test {
     }
 
     unsigned run(unsigned (*handler)(char*), const char* text) {
-        char line[129];
-        std::snprintf(line, sizeof line, "%s", text);
-        return handler(line);
+        return test_host::runHandler(handler, text);
     }
-    // What the host has received since the last call.
-    std::string received() {
-        board.runUntil(board.now() + 3 * sim::frameTime(board.host(0).baud()));
-        std::string all = sent;
-        sent.clear();
-        return all;
-    }
+    std::string received() { return host.received(); }
     std::string colorReport() {
         EXPECT_EQ(run(CmdReportColors, "S"), 1u);
         return received();

@@ -15,6 +15,7 @@
 #include "firmware/resources/resource_commands.h"
 #include "firmware/serial/serial_ports.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 #include "tests/unit/image_builder.h"
 
 namespace {
@@ -24,12 +25,9 @@ using namespace test_image;
 class ExtMemTest : public ::testing::Test {
   protected:
     sim::Board board{{0, irq_handler}};
-    std::string sent;
+    test_host::Port0Capture host{board};
 
     void SetUp() override {
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent += char(e.value);
-        };
         interrupt_init();
         ZQ_TimerInit();
         ZQ_COM_Init0();
@@ -40,16 +38,9 @@ class ExtMemTest : public ::testing::Test {
     }
 
     unsigned run(unsigned (*handler)(char*), const char* text) {
-        char line[129];
-        std::snprintf(line, sizeof line, "%s", text);
-        return handler(line);
+        return test_host::runHandler(handler, text);
     }
-    std::string received() {
-        board.runUntil(board.now() + 3 * sim::frameTime(board.host(0).baud()));
-        std::string all = sent;
-        sent.clear();
-        return all;
-    }
+    std::string received() { return host.received(); }
 };
 
 // Macro table, a plain bitmap, a user font, a compressed bitmap, a transparent bitmap.
@@ -66,8 +57,10 @@ ImageBuilder mixedImage() {
 TEST_F(ExtMemTest, LookupsOnAWholeImage) {
     mixedImage().load();
     EXPECT_EQ(extRelocatedRecords(), 5u);
-    for (int n : {1, 3, 4}) EXPECT_NE(ZQ_GetExtBitmap(n), nullptr) << n;
-    for (int n : {-1, 0, 2, 5, 70000}) EXPECT_EQ(ZQ_GetExtBitmap(n), nullptr) << n;
+    for (int n : {1, 3, 4})
+        EXPECT_NE(ZQ_GetExtBitmap(n), nullptr) << n;
+    for (int n : {-1, 0, 2, 5, 70000})
+        EXPECT_EQ(ZQ_GetExtBitmap(n), nullptr) << n;
     // The same entry both times; nothing about it changes by being looked up.
     EXPECT_EQ(ZQ_GetExtBitmap(4), ZQ_GetExtBitmap(4));
     EXPECT_EQ(ZQ_BitmapWidth(ZQ_GetExtBitmap(1)), 2);
@@ -175,33 +168,38 @@ TEST_F(ExtMemTest, HostileImagesFindNothingOutside) {
     struct Case {
         const char* what;
         void (*spoil)(ImageBuilder&);
-        int bitmap;          // looked up as ZQ_GetExtBitmap
+        int bitmap; // looked up as ZQ_GetExtBitmap
         bool found, drawable;
-        unsigned relocated;  // records the pass gets through
+        unsigned relocated; // records the pass gets through
         bool macroFound;
     } cases[] = {
-        {"record beyond the image", [](ImageBuilder& b) { b.entry(1, RECORD_BITMAP, 0x7FFFF0, 20); }, 1, false,
-         false, 1, true},
-        {"reference not below the capacity", [](ImageBuilder& b) { b.entry(1, RECORD_BITMAP, ExtMemSize, 20); }, 1,
+        {"record beyond the image", [](ImageBuilder& b) { b.entry(1, RECORD_BITMAP, 0x7FFFF0, 20); }, 1,
          false, false, 1, true},
+        {"reference not below the capacity",
+         [](ImageBuilder& b) { b.entry(1, RECORD_BITMAP, ExtMemSize, 20); }, 1, false, false, 1, true},
         {"pixel reference not below the capacity",
-         [](ImageBuilder& b) { writeLe32(b.at(b.bitmap(1, RECORD_BITMAP, 1, 1, pixels({1})) + 8), ExtMemSize); },
+         [](ImageBuilder& b) {
+             writeLe32(b.at(b.bitmap(1, RECORD_BITMAP, 1, 1, pixels({1})) + 8), ExtMemSize);
+         },
          1, false, false, 1, true},
-        {"pixels past the end", [](ImageBuilder& b) { b.bitmap(1, RECORD_BITMAP, 100, 100, pixels({1})); }, 1, true,
-         false, 5, true},
+        {"pixels past the end", [](ImageBuilder& b) { b.bitmap(1, RECORD_BITMAP, 100, 100, pixels({1})); }, 1,
+         true, false, 5, true},
         {"rows of another length",
-         [](ImageBuilder& b) { writeLe16(b.at(b.bitmap(1, RECORD_BITMAP, 2, 1, pixels({1, 2})) + 4), 2); }, 1, true,
-         false, 5, true},
-        {"size field above the capacity", [](ImageBuilder& b) { b.entry(2, RECORD_BLANK, 0, ExtMemSize + 1); }, 3,
-         true, true, 2, true},
+         [](ImageBuilder& b) {
+             writeLe16(b.at(b.bitmap(1, RECORD_BITMAP, 2, 1, pixels({1, 2})) + 4), 2);
+         },
+         1, true, false, 5, true},
+        {"size field above the capacity",
+         [](ImageBuilder& b) { b.entry(2, RECORD_BLANK, 0, ExtMemSize + 1); }, 3, true, true, 2, true},
         {"type above 5 ends the pass", [](ImageBuilder& b) { b.entry(2, 6, 0, 0); }, 3, true, true, 2, true},
         {"macro text not below the capacity",
-         [](ImageBuilder& b) { writeLe32(b.at(readLe32(b.at(DIRECTORY_AT + ENTRY_DATA))), ExtMemSize); }, 1, true,
-         true, 0, false},
-        {"macro count past the image", [](ImageBuilder& b) { writeLe32(b.at(DIRECTORY_AT + ENTRY_SIZE_FIELD), 200); },
-         3, true, true, 0, false},
-        {"directory longer than the image", [](ImageBuilder& b) { writeLe16(b.at(HEADER_COUNT), 60000); }, 3, true,
-         true, 5, true},
+         [](ImageBuilder& b) { writeLe32(b.at(readLe32(b.at(DIRECTORY_AT + ENTRY_DATA))), ExtMemSize); }, 1,
+         true, true, 0, false},
+        {"macro count past the image",
+         [](ImageBuilder& b) { writeLe32(b.at(DIRECTORY_AT + ENTRY_SIZE_FIELD), 200); }, 3, true, true, 0,
+         false},
+        {"directory longer than the image", [](ImageBuilder& b) { writeLe16(b.at(HEADER_COUNT), 60000); }, 3,
+         true, true, 5, true},
     };
     for (const Case& c : cases) {
         ImageBuilder builder = mixedImage();

@@ -25,7 +25,8 @@ class ImageBuilder {
 
     // Appends bytes at a 4-byte boundary; returns their offset.
     uint32_t append(const std::vector<uint8_t>& data) {
-        while (bytes_.size() % 4) bytes_.push_back(0);
+        while (bytes_.size() % 4)
+            bytes_.push_back(0);
         const uint32_t at = static_cast<uint32_t>(bytes_.size());
         bytes_.insert(bytes_.end(), data.begin(), data.end());
         return at;
@@ -39,8 +40,8 @@ class ImageBuilder {
     }
 
     // A bitmap record followed by its pixel data, as record i.
-    uint32_t bitmap(unsigned i, uint8_t type, uint16_t xSize, uint16_t ySize, const std::vector<uint8_t>& pixels,
-                    uint16_t key = 0) {
+    uint32_t bitmap(unsigned i, uint8_t type, uint16_t xSize, uint16_t ySize,
+                    const std::vector<uint8_t>& pixels, uint16_t key = 0) {
         std::vector<uint8_t> record(BITMAP_RECORD_SIZE, 0);
         writeLe16(&record[BITMAP_X_SIZE], xSize);
         writeLe16(&record[BITMAP_Y_SIZE], ySize);
@@ -54,7 +55,8 @@ class ImageBuilder {
     }
 
     // Record 0: a macro table of these macros, with the name list when `names` is not empty.
-    void macros(const std::vector<std::vector<std::string>>& macros, const std::vector<std::string>& names = {}) {
+    void macros(const std::vector<std::vector<std::string>>& macros,
+                const std::vector<std::string>& names = {}) {
         std::vector<uint8_t> table(macros.size() * MACRO_ITEM_SIZE, 0);
         if (!names.empty()) {
             table.resize(table.size() + NAME_LIST_NAMES, 0);
@@ -130,14 +132,14 @@ inline std::vector<uint8_t> storedFont(uint16_t code, uint16_t ySize, uint16_t y
     writeLe32(&font[0], STORED_FONT_MAGIC);
     writeLe16(&font[4], ySize);
     writeLe16(&font[6], yDist);
-    writeLe16(&font[8], ySize);      // baseline at the bottom
-    writeLe16(&font[14], 1);         // one range
+    writeLe16(&font[8], ySize); // baseline at the bottom
+    writeLe16(&font[14], 1);    // one range
     writeLe16(&font[16], code);
     writeLe16(&font[18], code);
     uint8_t* glyph = &font[STORED_FONT_HEADER_SIZE + STORED_FONT_RANGE_SIZE];
-    writeLe16(glyph + 0, 8);         // XSize
-    writeLe16(glyph + 2, 9);         // XDist
-    writeLe16(glyph + 4, 1);         // BytesPerLine
+    writeLe16(glyph + 0, 8); // XSize
+    writeLe16(glyph + 2, 9); // XDist
+    writeLe16(glyph + 4, 1); // BytesPerLine
     writeLe32(glyph + 8, static_cast<uint32_t>(font.size()));
     font.insert(font.end(), rows.begin(), rows.end());
     return font;

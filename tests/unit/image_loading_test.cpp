@@ -20,6 +20,7 @@
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/serial_flash.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 #include "tests/unit/image_builder.h"
 
 namespace {
@@ -33,15 +34,13 @@ class ImageLoadingTest : public ::testing::Test {
   protected:
     sim::BoardStorage storage{};
     std::unique_ptr<sim::Board> board;
-    std::string fromController;
+    std::unique_ptr<test_host::Port0Capture> host;
 
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(sim::openBoardStorage({"", true, 0x16}, storage, error)) << error;
         board = std::make_unique<sim::Board>(sim::Board::Options{0, irq_handler, storage});
-        board->onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) fromController += char(e.value);
-        };
+        host = std::make_unique<test_host::Port0Capture>(*board);
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         fillSettingsDefaults(eepromData);
         interrupt_init();
@@ -62,12 +61,7 @@ class ImageLoadingTest : public ::testing::Test {
     }
 
     void flash(const std::vector<uint8_t>& bytes) { std::memcpy(storage.flash, bytes.data(), bytes.size()); }
-    std::string received() {
-        board->runUntil(board->now() + 4 * sim::frameTime(board->host(0).baud()));
-        std::string text;
-        text.swap(fromController);
-        return text;
-    }
+    std::string received() { return host->received(); }
     static std::string badHeader(unsigned magic) {
         char text[96];
         std::snprintf(text, sizeof text, BAD_HEADER.c_str(), magic);

@@ -24,6 +24,7 @@
 #include "sim/board.h"
 #include "sim/board_link.h"
 #include "sim/png_writer.h"
+#include "tests/unit/host_capture.h"
 
 namespace {
 
@@ -39,18 +40,17 @@ struct PinChange {
 // defaults, nothing of the panel started.
 struct Rig {
     sim::Board board{{0, irq_handler}};
-    std::string sent;
     std::vector<PinChange> pins;
     sim::Time mark = 0;
-
-    Rig() {
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent += char(e.value);
+    test_host::Port0Capture host{
+        board, [this](const sim::BoardEvent& e) {
             auto pin = static_cast<HalPin>(e.port);
             if (e.kind == sim::BoardEvent::Kind::Pin &&
                 (pin == HalPin::PanelPower || pin == HalPin::LcdDataEnable || pin == HalPin::InverterEnable))
                 pins.push_back({pin, e.value != 0, e.time - mark});
-        };
+        }};
+
+    Rig() {
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         fillSettingsDefaults(eepromData);
         screenLit = 0;
@@ -66,16 +66,9 @@ struct Rig {
         mark = board.now();
         pins.clear();
     }
-    std::string received() {
-        board.runUntil(board.now() + 3 * sim::frameTime(board.host(0).baud()));
-        std::string all = sent;
-        sent.clear();
-        return all;
-    }
+    std::string received() { return host.received(); }
     unsigned command(unsigned (*handler)(char*), const char* text) {
-        char line[129];
-        std::snprintf(line, sizeof line, "%s", text);
-        return handler(line);
+        return test_host::runHandler(handler, text);
     }
     bool pin(HalPin p) { return board.gpio().read(p); }
     sim::PanelView view() { return sim::panelView(board.gpio(), board.backlight()); }

@@ -15,6 +15,7 @@
 #include "firmware/storage/flash_commands.h"
 #include "firmware/storage/serial_flash.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class SerialFlashTest : public ::testing::Test {
   protected:
     sim::BoardStorage storage{};
     std::unique_ptr<sim::Board> board;
-    std::string fromController;
+    std::unique_ptr<test_host::Port0Capture> host;
 
     void SetUp() override { powerOn(0x16); }
     void TearDown() override {
@@ -39,9 +40,7 @@ class SerialFlashTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(sim::openBoardStorage({"", true, capacity}, storage, error)) << error;
         board = std::make_unique<sim::Board>(sim::Board::Options{0, irq_handler, storage});
-        board->onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) fromController += char(e.value);
-        };
+        host = std::make_unique<test_host::Port0Capture>(*board);
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         fillSettingsDefaults(eepromData);
         eepromData.magic = SETTINGS_MAGIC;
@@ -51,16 +50,11 @@ class SerialFlashTest : public ::testing::Test {
         ZQ_COM_Init1();
         InitSerialFlash();
         ZQ_SerialFlash_Identify();
-        fromController.clear();
+        host->forget();
     }
 
     // What the host has received since the last call, once the line has fallen quiet.
-    std::string received() {
-        board->runUntil(board->now() + 4 * sim::frameTime(board->host(0).baud()));
-        std::string text;
-        text.swap(fromController);
-        return text;
-    }
+    std::string received() { return host->received(); }
     unsigned command(const char* text) {
         char line[128];
         std::snprintf(line, sizeof line, "%s", text);

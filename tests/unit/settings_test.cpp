@@ -16,6 +16,7 @@
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 
 namespace {
 
@@ -38,13 +39,9 @@ struct Storage {
 struct Rig {
     Storage storage;
     sim::Board board;
-    std::string sent;   // what the host on port 0 has received
+    test_host::Port0Capture host{board};
 
-    explicit Rig(bool eepromPresent = true)
-        : storage(eepromPresent), board({0, irq_handler, storage.s}) {
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent += char(e.value);
-        };
+    explicit Rig(bool eepromPresent = true) : storage(eepromPresent), board({0, irq_handler, storage.s}) {
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         interrupt_init();
         InitI2C();
@@ -54,17 +51,9 @@ struct Rig {
     }
     uint8_t* eeprom() { return storage.s.eeprom; }
     uint32_t writes() { return board.eeprom().writeCycles(); }
-    // What the host has received, once the last byte handed to the transmitter has arrived.
-    std::string received() {
-        board.runUntil(board.now() + 3 * sim::frameTime(board.host(0).baud()));
-        std::string all = sent;
-        sent.clear();
-        return all;
-    }
+    std::string received() { return host.received(); }
     unsigned command(unsigned (*handler)(char*), const char* text) {
-        char line[129];
-        std::snprintf(line, sizeof line, "%s", text);
-        return handler(line);
+        return test_host::runHandler(handler, text);
     }
     void storeRecord(const EepromRecord& r) { std::memcpy(eeprom(), &r, sizeof r); }
 };

@@ -23,6 +23,7 @@
 #include "firmware/gui/gui.h"
 #include "firmware/serial/serial_ports.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 
 namespace {
 
@@ -57,14 +58,11 @@ size_t count(uint16_t index) {
 class ShapeCommandsTest : public ::testing::Test {
   protected:
     sim::Board board{{0, irq_handler}};
-    std::string sent;
+    test_host::Port0Capture host{board};
 
     void SetUp() override {
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         fillSettingsDefaults(eepromData);
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent += char(e.value);
-        };
         interrupt_init();
         ZQ_TimerInit();
         ZQ_COM_Init0();
@@ -76,16 +74,9 @@ class ShapeCommandsTest : public ::testing::Test {
     }
 
     unsigned run(unsigned (*handler)(char*), const char* text) {
-        char line[129];
-        std::snprintf(line, sizeof line, "%s", text);
-        return handler(line);
+        return test_host::runHandler(handler, text);
     }
-    std::string received() {
-        board.runUntil(board.now() + 3 * sim::frameTime(board.host(0).baud()));
-        std::string all = sent;
-        sent.clear();
-        return all;
-    }
+    std::string received() { return host.received(); }
 };
 
 // ---------------------------------------------------------------- rectangles

@@ -23,6 +23,7 @@
 #include "firmware/gui/gui.h"
 #include "firmware/serial/serial_ports.h"
 #include "sim/board.h"
+#include "tests/unit/host_capture.h"
 
 namespace {
 
@@ -66,14 +67,11 @@ bool screenUntouched() {
 class TextCommands : public ::testing::Test {
   protected:
     sim::Board board{{0, irq_handler}};
-    std::string sent;
+    test_host::Port0Capture host{board};
 
     void SetUp() override {
         std::memset(&eepromData, 0xFF, sizeof eepromData);
         fillSettingsDefaults(eepromData);
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent += char(e.value);
-        };
         interrupt_init();
         ZQ_TimerInit();
         ZQ_COM_Init0();
@@ -98,13 +96,7 @@ class TextCommands : public ::testing::Test {
         line.push_back(0);
         return handler(line.data());
     }
-    // What the host has received since the last call.
-    std::string received() {
-        board.runUntil(board.now() + 3 * sim::frameTime(board.host(0).baud()));
-        std::string all = sent;
-        sent.clear();
-        return all;
-    }
+    std::string received() { return host.received(); }
     std::string reply(unsigned (*handler)(char*), const char* text) {
         EXPECT_EQ(run(handler, text), 1u) << text;
         return received();
