@@ -8,23 +8,11 @@
 #include <vector>
 
 #include "firmware/board/hal.h"
+#include "tools/common/png_failure.h"
 
 namespace sim {
 
 namespace {
-
-struct PngFailure {
-    std::jmp_buf jump;
-    std::string message;
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    failure->message = message;
-    std::longjmp(failure->jump, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 // Everything that needs cleaning up lives outside the setjmp frame.
 struct PngFile {

@@ -7,18 +7,14 @@
 #include <map>
 #include <memory>
 
+#include "tools/common/freetype_handles.h"
+
 namespace fontgen {
 
 namespace {
 
-struct LibraryCloser {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceCloser {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser>;
-using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
+using freetype::Face;
+using freetype::Library;
 
 // One glyph as FreeType drew it: levels 0 to the font's maximum, `top` rows above the baseline,
 // `left` columns right of the pen.

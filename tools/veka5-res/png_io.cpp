@@ -5,6 +5,7 @@
 #include <png.h>
 #include <string>
 
+#include "tools/common/png_failure.h"
 #include "tools/veka5-res/file_io.h"
 #include "tools/veka5-res/input_error.h"
 
@@ -13,20 +14,6 @@ namespace veka5res {
 namespace {
 
 constexpr uint32_t MAX_SIDE = 65535; // the bitmap record's 16-bit sizes
-
-// libpng reports errors by longjmp; C++ objects that need destruction live outside that frame.
-struct PngFailure {
-    std::jmp_buf jump;
-    std::string message;
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    failure->message = message;
-    std::longjmp(failure->jump, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 struct MemoryReader {
     const std::vector<uint8_t>* bytes;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "tools/common/freetype_handles.h"
+
 #include "tools/veka5-res/file_io.h"
 #include "tools/veka5-res/input_error.h"
 
@@ -14,14 +16,8 @@ namespace veka5res {
 
 namespace {
 
-struct LibraryCloser {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceCloser {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser>;
-using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
+using freetype::Face;
+using freetype::Library;
 
 // One glyph as FreeType drew it: `top` rows above the baseline, `left` columns right of the pen,
 // and where in its bitmap the ink lies (the bitmap may have blank rows or columns).
