@@ -6,7 +6,7 @@
 
 #include "firmware/board/interrupt.h"
 #include "firmware/core/startup.h"
-#include "sim/board_link.h"
+#include "sim/host/board_link.h"
 
 namespace {
 

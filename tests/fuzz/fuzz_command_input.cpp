@@ -12,7 +12,7 @@
 #include "firmware/config/settings.h"
 #include "firmware/core/main_loop.h"
 #include "firmware/serial/serial_ports.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "firmware/graphics/shape_commands.h"
 #include "firmware/gui/context.h"
 #include "firmware/serial/serial_ports.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

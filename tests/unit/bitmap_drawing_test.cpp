@@ -23,7 +23,7 @@
 #include "firmware/resources/ext_mem.h"
 #include "firmware/resources/image_format.h"
 #include "firmware/serial/serial_ports.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/board_link.h"
+#include "sim/host/board_link.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "firmware/board/hal.h"
 #include "probe_firmware.h"
-#include "sim/devices/serial_line.h"
+#include "sim/board/devices/serial_line.h"
 
 namespace sim {
 namespace {

@@ -19,7 +19,7 @@
 #include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
 #include "firmware/serial/serial_ports.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
 
 namespace {

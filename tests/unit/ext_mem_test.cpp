@@ -14,7 +14,7 @@
 #include "firmware/resources/ext_mem.h"
 #include "firmware/resources/resource_commands.h"
 #include "firmware/serial/serial_ports.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
 #include "tests/unit/image_builder.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace test_host {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "firmware/board/hal.h"
-#include "sim/board.h"
-#include "sim/devices/i2c_eeprom.h"
+#include "sim/board/board.h"
+#include "sim/board/devices/i2c_eeprom.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "firmware/resources/image_loading.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/serial_flash.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
 #include "tests/unit/image_builder.h"
 

@@ -6,7 +6,7 @@
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
 #include "firmware/board/timer.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

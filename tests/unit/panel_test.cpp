@@ -21,9 +21,9 @@
 #include "firmware/config/settings.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/i2c_eeprom.h"
-#include "sim/board.h"
-#include "sim/board_link.h"
-#include "sim/png_writer.h"
+#include "sim/board/board.h"
+#include "sim/host/board_link.h"
+#include "sim/host/png_writer.h"
 #include "tests/unit/host_capture.h"
 
 namespace {

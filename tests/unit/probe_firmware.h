@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "firmware/board/hal.h"
-#include "sim/board_process.h"
+#include "sim/board/board_process.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "sim/scenario/parser.h"
+#include "sim/host/scenario/parser.h"
 
 #include <gtest/gtest.h>
 
-#include "sim/scenario/quoted_text.h"
+#include "sim/host/scenario/quoted_text.h"
 
 namespace sim::scenario {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/scenario/runner.h"
+#include "sim/host/scenario/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "probe_firmware.h"
-#include "sim/wire_log.h"
+#include "sim/host/wire_log.h"
 
 namespace sim::scenario {
 namespace {

@@ -14,7 +14,7 @@
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/flash_commands.h"
 #include "firmware/storage/serial_flash.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/devices/serial_line.h"
+#include "sim/board/devices/serial_line.h"
 
 #include <gtest/gtest.h>
 

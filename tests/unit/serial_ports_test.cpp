@@ -14,7 +14,7 @@
 #include "firmware/serial/port_roles.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "firmware/serial/port_roles.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/i2c_eeprom.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
 
 namespace {

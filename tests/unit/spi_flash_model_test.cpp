@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/devices/spi_flash.h"
-#include "sim/scheduler.h"
-#include "sim/storage.h"
+#include "sim/board/devices/spi_flash.h"
+#include "sim/board/scheduler.h"
+#include "sim/board/storage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "firmware/board/interrupt.h"
 #include "firmware/board/timer.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ void hal_uart_set_rts(unsigned port, bool high) {
     if ((port & 1) != 1) return;   // only port 1 has the output
     if (b.uart(1).rts() == high) return;
     b.uart(1).setRts(high);
-    b.emit(sim::BoardEvent::Kind::Rts, 1, high);
+    b.emit(sim::EventKind::Rts, 1, high);
 }
 
 void hal_gpio_write(HalPin pin, bool high) {
@@ -63,21 +63,15 @@ uint8_t hal_spia_exchange(uint8_t) {
     return 0x00;
 }
 
-namespace {
-bool g_sdEnabled = false;
-}
-bool hal_sd_enabled() { return cost(), g_sdEnabled; }
-void hal_sd_enable(bool on) { cost(), g_sdEnabled = on; }
+bool hal_sd_enabled() { return cost().sd().enabled(); }
+void hal_sd_enable(bool on) { cost().sd().enable(on); }
 void hal_sd_lines_low() { cost(); }
 void hal_sd_set_clock(bool) { cost(); }
 void hal_sd_command(uint8_t, uint32_t, HalSdResponse, HalSdData) { cost(); }
 uint32_t hal_sd_response(unsigned) { return cost(), 0; }
-uint32_t hal_sd_status() { return cost(), HAL_SD_RESPONSE_TIMEOUT | HAL_SD_COMMAND_DONE; }
+uint32_t hal_sd_status() { return cost().sd().status(); }
 void hal_sd_clear_status(uint32_t) { cost(); }
-void hal_sd_read_block(uint8_t* block512) {
-    cost();
-    for (int i = 0; i < 512; ++i) block512[i] = 0xFF;
-}
+void hal_sd_read_block(uint8_t* block512) { cost().sd().readBlock(block512); }
 void hal_sd_write_block(const uint8_t*) { cost(); }
 
 void hal_lcd_start(const uint16_t* frame, const HalLcdTiming& timing, bool falling) {

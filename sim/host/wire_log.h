@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "protocol.h"
+#include "sim/board/protocol.h"
 
 namespace sim {
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "devices/beeper.h"
 #include "devices/gpio.h"
 #include "devices/host_port.h"
 #include "devices/i2c_eeprom.h"
@@ -18,33 +19,18 @@
 #include "devices/lcd.h"
 #include "devices/panel.h"
 #include "devices/register_area.h"
+#include "devices/sd_host.h"
 #include "devices/spi_flash.h"
 #include "devices/tick_timer.h"
 #include "devices/uart.h"
+#include "event.h"
 #include "scheduler.h"
 #include "storage.h"
 
 namespace sim {
 
-// Something the host side may want to see or log.
-struct BoardEvent {
-    enum class Kind : uint8_t {
-        HostSent,       // the host started sending `value` on `port`
-        HostReceived,   // the host received `value` on `port`
-        Rts,            // port 1's request-to-send output changed to `value`
-        Pin,            // output pin number `port` changed to level `value`
-    };
-    Time time;
-    Kind kind;
-    uint8_t port;
-    uint8_t value;
-};
-
-struct Beeper {
-    uint32_t frequency = 0;
-    bool sounding = false;
-    uint8_t volume = 0;
-};
+// Kept for the device tests that name it so.
+using BoardEvent = Event;
 
 class Board {
 public:
@@ -77,6 +63,7 @@ public:
     RegisterArea& registers() { return registers_; }
     Backlight& backlight() { return backlight_; }
     Beeper& beeper() { return beeper_; }
+    SdHost& sd() { return sd_; }
     I2cEeprom& eeprom() { return eeprom_; }
     SpiFlash& flash() { return flash_; }
 
@@ -102,9 +89,9 @@ public:
     // Called by the watchdog restart; must not return.
     std::function<void()> onWatchdog;
 
-    std::function<void(const BoardEvent&)> onEvent;
-    void emit(BoardEvent::Kind kind, uint8_t port, uint8_t value) {
-        if (onEvent) onEvent(BoardEvent{now(), kind, port, value});
+    std::function<void(const Event&)> onEvent;
+    void emit(EventKind kind, uint8_t port, uint8_t value) {
+        if (onEvent) onEvent(Event{now(), kind, port, value});
     }
 
 private:
@@ -122,6 +109,7 @@ private:
     RegisterArea registers_;
     Backlight backlight_;
     Beeper beeper_;
+    SdHost sd_;
     bool ownsStorage_ = false;
     BoardStorage storage_;
     I2cEeprom eeprom_;

@@ -15,8 +15,8 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "board_process.h"
-#include "protocol.h"
+#include "sim/board/board_process.h"
+#include "sim/board/protocol.h"
 
 namespace sim {
 

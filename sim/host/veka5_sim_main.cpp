@@ -15,14 +15,14 @@
 
 #include "firmware/board/hal.h"
 #include "firmware/core/startup.h"
-#include "sim/attachments/attachment.h"
-#include "sim/board_link.h"
-#include "sim/flash_image.h"
-#include "sim/interactive.h"
-#include "sim/png_writer.h"
-#include "sim/scenario/parser.h"
-#include "sim/scenario/runner.h"
-#include "sim/wire_log.h"
+#include "sim/host/attachments/attachment.h"
+#include "sim/host/board_link.h"
+#include "sim/host/flash_image.h"
+#include "sim/host/interactive.h"
+#include "sim/host/png_writer.h"
+#include "sim/host/scenario/parser.h"
+#include "sim/host/scenario/runner.h"
+#include "sim/host/wire_log.h"
 
 namespace {
 

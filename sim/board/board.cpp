@@ -41,12 +41,12 @@ Board::Board(Options options)
         hosts_[p] = new HostPort(scheduler_);
         uarts_[p]->connectTx(&hosts_[p]->rxLine());
         hosts_[p]->connectTx(&uarts_[p]->rxLine());
-        hosts_[p]->onSent = [this, p](uint8_t b) { emit(BoardEvent::Kind::HostSent, uint8_t(p), b); };
-        hosts_[p]->onReceived = [this, p](uint8_t b) { emit(BoardEvent::Kind::HostReceived, uint8_t(p), b); };
+        hosts_[p]->onSent = [this, p](uint8_t b) { emit(EventKind::HostSent, uint8_t(p), b); };
+        hosts_[p]->onReceived = [this, p](uint8_t b) { emit(EventKind::HostReceived, uint8_t(p), b); };
     }
     gpio_.onChange = [this](HalPin pin, bool high) {
         if (pin == HalPin::FlashSelect) flash_.chipSelect(high);
-        emit(BoardEvent::Kind::Pin, static_cast<uint8_t>(pin), high);
+        emit(EventKind::Pin, static_cast<uint8_t>(pin), high);
     };
     g_current = this;
 }

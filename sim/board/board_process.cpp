@@ -19,7 +19,7 @@ class BoardServer {
   public:
     BoardServer(int fd, const Firmware& firmware, const PowerOnState& state)
         : fd_(fd), board_(Board::Options{state.start, firmware.irq, state.storage}) {
-        board_.onEvent = [this](const BoardEvent& e) { observe(e); };
+        board_.onEvent = [this](const Event& e) { observe(e); };
         board_.onWatchdog = [this] { watchdog(); };
         board_.yieldHook = [this] { serve(); };
         for (unsigned p = 0; p < 2; ++p) {
@@ -93,12 +93,12 @@ class BoardServer {
     }
 
   private:
-    void observe(const BoardEvent& e) {
-        events_.push_back(Event{e.time, static_cast<EventKind>(e.kind), e.port, e.value});
-        if (e.port > 1 || (e.kind != BoardEvent::Kind::HostSent && e.kind != BoardEvent::Kind::HostReceived))
+    void observe(const Event& e) {
+        events_.push_back(e);
+        if (e.port > 1 || (e.kind != EventKind::HostSent && e.kind != EventKind::HostReceived))
             return;
         unsigned p = e.port;
-        if (e.kind == BoardEvent::Kind::HostSent) {
+        if (e.kind == EventKind::HostSent) {
             sentAt_[p] = e.time;
             sentBaud_[p] = board_.host(p).baud();
             if (running_ && (stops_[p] & STOP_ON_IDLE) && board_.host(p).unsent().empty())

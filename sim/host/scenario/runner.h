@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../board_link.h"
+#include "sim/host/board_link.h"
 #include "firmware/board/hal.h"
 #include "parser.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sim/storage.h"
+#include "sim/board/storage.h"
 
 namespace sim {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/panel.h"
+#include "event.h"
 #include "scheduler.h"
 
 namespace sim {
@@ -45,25 +46,6 @@ struct HostStatus {
     bool held = false;  // held by XOFF
     Time heldSince = 0; // meaningful while held
     uint32_t unsent = 0;
-};
-
-enum class EventKind : uint8_t {
-    HostSent,     // the host started sending `value` on `port`
-    HostReceived, // the host received `value` on `port`
-    Rts,          // port 1's request-to-send output became `value`
-    Pin,          // output pin `port` became level `value`
-    // Added by the parent side:
-    PowerOn,
-    PowerOff,
-    WatchdogRestart,
-};
-
-struct Event {
-    Time time;
-    EventKind kind;
-    uint8_t port;
-    uint8_t value;
-    bool operator==(const Event&) const = default;
 };
 
 struct RunReport {
