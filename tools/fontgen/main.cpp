@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         }
         const std::filesystem::path path =
             std::filesystem::path(outDir) / (std::string(recipe.fileStem) + ".cpp");
-        if (!writeFile(path, fontgen::fontSource(font))) return EXIT_FAILED;
+        if (!writeFile(path, fontgen::fontSource(font, fontRoot))) return EXIT_FAILED;
         if (!quiet) reportFont(font);
         total += fontgen::bitmapBytes(font) + fontgen::recordBytes(font);
         fonts.push_back(std::move(font));
