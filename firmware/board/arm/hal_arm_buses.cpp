@@ -116,11 +116,13 @@ bool hal_sd_enabled() {
     return reg(sd::CONTROL) & sd::HOST_OWNS_LINES;
 }
 
+// Taking the lines back also ends driving them low.
 void hal_sd_enable(bool on) {
     volatile uint32_t& control = reg(sd::CONTROL);
-    control = on ? (control | sd::HOST_OWNS_LINES) : (control & ~sd::HOST_OWNS_LINES);
+    control = on ? sd::HOST_OWNS_LINES : (control & ~sd::HOST_OWNS_LINES);
 }
 
+// The host lets go of the lines and holds them all low (card power cycling).
 void hal_sd_lines_low() {
     reg(sd::CONTROL) = sd::LINES_LOW;
 }
