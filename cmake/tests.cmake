@@ -30,3 +30,9 @@ endforeach()
 add_test(NAME tools.fontgen_reproduces
     COMMAND ${CMAKE_SOURCE_DIR}/tests/fontgen/regenerate_matches.sh $<TARGET_FILE:veka5-fontgen>
             ${CMAKE_SOURCE_DIR}/firmware/graphics/fonts ${CMAKE_BINARY_DIR}/fontgen)
+
+# Every program reports the one version the firmware carries.
+foreach(program veka5-sim veka5-fontgen)
+    add_test(NAME tools.${program}_version COMMAND ${program} --version)
+    set_tests_properties(tools.${program}_version PROPERTIES PASS_REGULAR_EXPRESSION "^${program} ${PROJECT_VERSION}\n$")
+endforeach()

@@ -3,6 +3,5 @@
 #include <cstdio>
 
 void ZQ_Copy_Version(char* out, size_t size) {
-    std::snprintf(out, size, "%s V%d.%d.%d WVGA \"%s\"", PRODUCT_NAME, VERSION_MAJOR, VERSION_MINOR,
-                  VERSION_PATCH, PANEL_IDENTIFIER);
+    std::snprintf(out, size, "%s V%s WVGA \"%s\"", PRODUCT_NAME, VERSION_NUMBER, PANEL_IDENTIFIER);
 }

@@ -15,6 +15,7 @@
 
 #include "firmware/board/hal.h"
 #include "firmware/core/startup.h"
+#include "firmware/core/version.h"
 #include "sim/host/attachments/attachment.h"
 #include "sim/host/board_link.h"
 #include "sim/host/flash_image.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr const char* VERSION = "veka5-sim 1.2.9";
+constexpr const char* PROGRAM = "veka5-sim";
 
 // Exit codes.
 constexpr int EXIT_FAILED = 1; // an expectation did not hold, or a file could not be written
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Runs the VEKA5 serial display controller's firmware on a simulated board.", "veka5-sim"};
     app.formatter(std::make_shared<Usage>());
-    app.set_version_flag("--version", VERSION);
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + VERSION_NUMBER);
     app.add_option("--state", o.state, "Folder of the board's storage (created if missing)")
         ->type_name("DIR");
     auto* card = app.add_option("--card", o.card, "SD card image in the slot")->type_name("IMAGE");

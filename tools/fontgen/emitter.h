@@ -10,8 +10,8 @@
 
 namespace fontgen {
 
-// The source file defining `font`'s record and data.
-std::string fontSource(const RenderedFont& font);
+// The source file defining `font`'s record and data; `fontRoot` is where its face was read.
+std::string fontSource(const RenderedFont& font, const std::string& fontRoot);
 
 // The header declaring every font in `fonts` and the code ranges they share.
 std::string fontsHeader(std::span<const RenderedFont> fonts);

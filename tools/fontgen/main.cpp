@@ -7,13 +7,13 @@
 #include <fstream>
 #include <vector>
 
+#include "firmware/core/version.h"
 #include "tools/fontgen/emitter.h"
 #include "tools/fontgen/font_list.h"
 #include "tools/fontgen/rasterizer.h"
 
 namespace {
 
-constexpr const char* VERSION = "veka5-fontgen 1.2.9";
 constexpr int EXIT_FAILED = 1; // a face could not be read or a file written
 constexpr int EXIT_USAGE = 2;  // a bad option
 
@@ -42,7 +42,7 @@ void reportFont(const fontgen::RenderedFont& font) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Draws the built-in fonts from free faces and writes them as firmware data."};
-    app.set_version_flag("--version", VERSION);
+    app.set_version_flag("--version", std::string("veka5-fontgen ") + VERSION_NUMBER);
     std::string outDir;
     std::string fontRoot = fontgen::DEFAULT_FONT_ROOT;
     bool quiet = false;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         }
         const std::filesystem::path path =
             std::filesystem::path(outDir) / (std::string(recipe.fileStem) + ".cpp");
-        if (!writeFile(path, fontgen::fontSource(font))) return EXIT_FAILED;
+        if (!writeFile(path, fontgen::fontSource(font, fontRoot))) return EXIT_FAILED;
         if (!quiet) reportFont(font);
         total += fontgen::bitmapBytes(font) + fontgen::recordBytes(font);
         fonts.push_back(std::move(font));

@@ -90,16 +90,19 @@ bool drawGlyph(FT_Face face, uint16_t code, FT_Int32 loadFlags, Depth depth, Dra
     return true;
 }
 
+// Hard-edged fonts use the face's own hinting for one bit; anti-aliased ones the light hinting,
+// which keeps the shapes and only snaps heights to the pixel grid.
+FT_Int32 hintingTarget(Depth depth) {
+    return depth == Depth::One ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT;
+}
+
 bool drawAll(FT_Face face, int pixelsPerEm, const FontRecipe& recipe, std::vector<Drawn>& glyphs,
              std::string& error) {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelsPerEm)) != 0) {
         error = "cannot set " + std::to_string(pixelsPerEm) + " pixels per em";
         return false;
     }
-    // Hard-edged fonts use the face's own hinting for one bit; anti-aliased ones the light
-    // hinting, which keeps the shapes and only snaps heights to the pixel grid.
-    const FT_Int32 loadFlags =
-        FT_LOAD_RENDER | (recipe.depth == Depth::One ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
+    const FT_Int32 loadFlags = FT_LOAD_RENDER | hintingTarget(recipe.depth);
     glyphs.clear();
     for (const CodeRange& range : CODE_RANGES)
         for (unsigned code = range.first; code <= range.last; ++code) {
@@ -186,6 +189,10 @@ int inkAbove(const RenderedFont& font, uint16_t code) {
 }
 
 } // namespace
+
+const char* hintingName(Depth depth) {
+    return hintingTarget(depth) == FT_LOAD_TARGET_MONO ? "monochrome" : "light";
+}
 
 bool renderFont(const FontRecipe& recipe, const std::string& fontRoot, RenderedFont& out, std::string& error) {
     FT_Library rawLibrary = nullptr;

@@ -42,6 +42,9 @@ struct RenderedFont {
     int otherAdvances = 0; // monospaced faces: glyphs whose own advance differed
 };
 
+// The FreeType hinting a font of `depth` is drawn with, in words.
+const char* hintingName(Depth depth);
+
 // Renders `recipe` from the face file under `fontRoot`. On failure returns false with `error` set.
 bool renderFont(const FontRecipe& recipe, const std::string& fontRoot, RenderedFont& out, std::string& error);
 

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "firmware/core/version.h"
 #include "tools/veka5-res/file_io.h"
 #include "tools/veka5-res/image_builder.h"
 #include "tools/veka5-res/image_extract.h"
@@ -43,7 +44,7 @@ std::string summary(const ImageContents& contents, size_t bytes) {
 
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Builds and inspects VEKA5 resource images: bitmaps, macros and user fonts.", PROGRAM};
-    app.set_version_flag("--version", std::string(PROGRAM) + " " + VEKA5_VERSION);
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + VERSION_NUMBER);
     app.require_subcommand(0, 1); // none is reported below, after any unexpected word
 
     std::string manifest, output, image, folder;

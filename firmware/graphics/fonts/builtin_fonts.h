@@ -3,7 +3,32 @@
 // clang-format off
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "firmware/gui/font.h"
+
+// Each font's bitmaps are written as hexadecimal text, one bitmap row a line; the compiler turns
+// the text into constant bytes.
+template <size_t N> struct FontBits {
+    uint8_t bytes[N];
+};
+
+void fontBitsNotHexadecimal(); // never defined: reaching it stops the compilation
+
+// Bitmap bytes from their text, two hexadecimal digits (0-9, A-F) a byte.
+template <size_t N> consteval FontBits<N / 2> fontBits(const char (&text)[N]) {
+    static_assert(N % 2 == 1 && N > 1, "whole bytes, at least one");
+    FontBits<N / 2> bits{};
+    for (size_t i = 0; i < N / 2; ++i) {
+        unsigned high = unsigned(text[2 * i]) - '0', low = unsigned(text[2 * i + 1]) - '0';
+        if (high > 9) high = high < 'A' - '0' ? 16 : high - ('A' - '0' - 10);
+        if (low > 9) low = low < 'A' - '0' ? 16 : low - ('A' - '0' - 10);
+        if (high > 15 || low > 15) fontBitsNotHexadecimal();
+        bits.bytes[i] = uint8_t(high << 4 | low);
+    }
+    return bits;
+}
 
 inline constexpr GUI_FONT_RANGE BUILTIN_FONT_RANGES[] = {{0x20, 0x7F}, {0xA0, 0xFF}};
 
