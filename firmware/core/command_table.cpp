@@ -1,5 +1,6 @@
 #include "command_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -9,8 +10,8 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/config/settings_commands.h"
+#include "firmware/core/command_matcher.h"
 #include "firmware/core/interpreter.h"
-#include "firmware/core/text_utils.h"
 #include "firmware/core/system_commands.h"
 #include "firmware/graphics/bitmap_commands.h"
 #include "firmware/graphics/drawing_state_commands.h"
@@ -22,9 +23,12 @@
 #include "firmware/serial/port_roles.h"
 #include "firmware/storage/flash_commands.h"
 
+// Never defined: a row that reaches it while the table is built stops the compilation.
+void invalidCommandRow();
+
 namespace {
 
-using command_scan::Format;
+using scan_format::Format;
 
 consteval size_t textLength(const char* s) {
     size_t n = 0;
@@ -34,18 +38,19 @@ consteval size_t textLength(const char* s) {
 }
 
 consteval CommandRow exact(uint8_t index, const char* keyword, CommandHandler handler) {
-    return {index, TestKind::Exact, 0, 0, keyword[0] ? keyword[1] : '\0', keyword, nullptr, nullptr, handler};
+    return {index,   TestKind::Exact, 0,      keyword[0] ? keyword[1] : '\0', keyword, nullptr,
+            nullptr, nullptr,         handler};
 }
 
 // Compares the first `count` characters of the keyword: "*frd" is taken on "*fr".
 consteval CommandRow prefix(uint8_t index, const char* keyword, size_t count, CommandHandler handler) {
-    if (count == 0 || count > textLength(keyword)) command_scan::invalidCommandRow();
+    if (count == 0 || count > textLength(keyword)) invalidCommandRow();
     return {index,
             TestKind::Prefix,
             static_cast<uint8_t>(count),
-            0,
             count > 1 ? keyword[1] : '\0',
             keyword,
+            nullptr,
             nullptr,
             nullptr,
             handler};
@@ -60,27 +65,28 @@ consteval CommandRow leading(uint8_t index, const char* characters, CommandHandl
     return {index,
             TestKind::Leading,
             static_cast<uint8_t>(count),
-            0,
             count > 1 ? characters[1] : '\0',
             characters,
+            nullptr,
             nullptr,
             nullptr,
             handler};
 }
 
+// A built command's format is a constant in its handler's header, which the handler scans with
+// too: the row and the handler read a line alike.
 template <Format F, int FIELDS> consteval CommandRow scan(uint8_t index, CommandHandler handler) {
-    constexpr command_scan::Layout layout = command_scan::layoutOf(F.text);
-    static_assert(FIELDS >= 1 && static_cast<size_t>(FIELDS) <= layout.fields,
+    static_assert(FIELDS >= 1 && static_cast<size_t>(FIELDS) <= scan_format::STEPS<F>.fields,
                   "a scan row needs at least one field and no more than its format converts");
-    constexpr size_t literal = command_scan::literalLengthOf(F.text);
-    static_assert(literal > 0 && literal < 256, "the line's first character is checked against the format's");
+    constexpr size_t opening = scan_format::openingLength(F.text);
+    static_assert(opening > 0, "the line's first character is checked against the format's");
     return {index,
             TestKind::Scan,
             static_cast<uint8_t>(FIELDS),
-            static_cast<uint8_t>(literal),
-            literal > 1 ? F.text[1] : '\0',
+            opening > 1 ? F.text[1] : '\0',
             F.text,
-            &command_scan::scanFieldCount<F>,
+            scan_format::STEPS<F>.step,
+            &scan_format::sscanfFields<F>,
             nullptr,
             handler};
 }
@@ -88,7 +94,7 @@ template <Format F, int FIELDS> consteval CommandRow scan(uint8_t index, Command
 // `opening`: the character every line the test accepts begins with.
 consteval CommandRow custom(uint8_t index, const char* opening, bool (*test)(const char*),
                             CommandHandler handler) {
-    return {index, TestKind::Custom, 0, 0, '\0', opening, nullptr, test, handler};
+    return {index, TestKind::Custom, 0, '\0', opening, nullptr, nullptr, test, handler};
 }
 
 // The notification queue exists only on the RS-485 bus.
@@ -98,7 +104,7 @@ bool isQueueRequest(const char* line) {
 
 // Rows are numbered as in the keyword index; a row with several forms becomes consecutive rows
 // with the same number. Every command not built yet holds its place with `cmdNotBuilt`.
-constexpr CommandRow COMMAND_TABLE[] = {
+constexpr CommandRow ROWS[] = {
     prefix(1, "md", cmdNotBuilt),
     scan<"mv %d %d", 2>(2, cmdNotBuilt),
     exact(3, "tclr", cmdNotBuilt),
@@ -311,7 +317,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
 
 consteval bool inIndexOrder() {
     uint8_t expected = 1;
-    for (const CommandRow& row : COMMAND_TABLE) {
+    for (const CommandRow& row : ROWS) {
         if (row.index == expected + 1) ++expected;
         if (row.index != expected) return false;
     }
@@ -319,165 +325,9 @@ consteval bool inIndexOrder() {
 }
 static_assert(inIndexOrder(), "every row of the keyword index, each once and in its order");
 
-constexpr size_t ROW_COUNT = sizeof COMMAND_TABLE / sizeof COMMAND_TABLE[0];
-constexpr uint16_t NO_ROW = ROW_COUNT;
-
-// For each first character, the chain of rows (in table order) whose lines open with it: a line
-// is only tried against the rows that could accept it.
-struct FirstCharacterIndex {
-    uint16_t first[256];
-    uint16_t next[ROW_COUNT];
-};
-
-consteval FirstCharacterIndex buildIndex() {
-    FirstCharacterIndex index{};
-    for (uint16_t& row : index.first)
-        row = NO_ROW;
-    for (size_t r = ROW_COUNT; r-- > 0;) {
-        auto opening = static_cast<unsigned char>(COMMAND_TABLE[r].text[0]);
-        if (opening == 0) command_scan::invalidCommandRow(); // every row needs its opening character
-        index.next[r] = index.first[opening];
-        index.first[opening] = static_cast<uint16_t>(r);
-    }
-    return index;
-}
-
-constexpr FirstCharacterIndex FIRST_CHARACTER_INDEX = buildIndex();
-
-bool isFieldBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isHexDigit(char c) {
-    return hexDigitValue(c) >= 0;
-}
-bool isSign(char c) {
-    return c == '+' || c == '-';
-}
-
-// strncmp(a, b, n) == 0, in line: most rows differ from a line within two characters, and a
-// library call would cost more than the compare.
-bool equalUpTo(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-        if (!a[i]) return true;
-    }
-    return true;
-}
-
-const char* skipBlanks(const char* s) {
-    while (isFieldBlank(*s))
-        ++s;
-    return s;
-}
-
-// sscanf's walk over the line for the directives the table's formats use. Where its reading is
-// not certain (%i, a width on a number, a "0x" before a hexadecimal field) the walk gives up and
-// leaves the decision to sscanf.
-bool mayConvert(const char* f, const char* s, int needed) {
-    int converted = 0;
-    while (*f && converted < needed) {
-        if (isFieldBlank(*f)) {
-            f = skipBlanks(f);
-            s = skipBlanks(s);
-            continue;
-        }
-        if (*f != '%') {
-            if (*s != *f) return false;
-            ++f;
-            ++s;
-            continue;
-        }
-        ++f;
-        bool suppressed = *f == '*';
-        if (suppressed) ++f;
-        unsigned width = 0;
-        while (isDigit(*f))
-            width = width * 10 + static_cast<unsigned>(*f++ - '0');
-        if (*f == 'l') ++f;
-        switch (*f++) {
-        case 'n': continue;
-        case 'c':
-            if (width > 1) return true;
-            if (!*s) return false;
-            ++s;
-            break;
-        case 'd':
-        case 'u':
-            if (width) return true;
-            s = skipBlanks(s);
-            if (isSign(*s)) ++s;
-            if (!isDigit(*s)) return false;
-            while (isDigit(*s))
-                ++s;
-            break;
-        case 'x':
-            if (width) return true;
-            s = skipBlanks(s);
-            if (isSign(*s)) ++s;
-            if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-                if (!isHexDigit(s[2])) return true; // a bare "0x" is read differently by different libraries
-                s += 2;
-            }
-            if (!isHexDigit(*s)) return false;
-            while (isHexDigit(*s))
-                ++s;
-            break;
-        case 's': {
-            s = skipBlanks(s);
-            if (!*s) return false;
-            unsigned taken = 0;
-            while (*s && !isFieldBlank(*s) && (width == 0 || taken < width)) {
-                ++s;
-                ++taken;
-            }
-            break;
-        }
-        default: return true;
-        }
-        if (!suppressed) ++converted;
-    }
-    return converted >= needed;
-}
+constexpr size_t ROW_COUNT = sizeof ROWS / sizeof ROWS[0];
+constexpr CommandIndex INDEX = indexRows(ROWS);
 
 } // namespace
 
-const CommandRow* commandTableBegin() {
-    return COMMAND_TABLE;
-}
-const CommandRow* commandTableEnd() {
-    return COMMAND_TABLE + ROW_COUNT;
-}
-
-bool scanGateOpen(const CommandRow& row, const char* line) {
-    // A mismatch stops at the line's end at the latest: the literal holds no NUL.
-    for (uint8_t i = 0; i < row.literalLength; ++i)
-        if (line[i] != row.text[i]) return false;
-    return mayConvert(row.text + row.literalLength, line + row.literalLength, row.count);
-}
-
-bool rowMatches(const CommandRow& row, const char* line) {
-    if (line[0] != row.text[0]) return false;
-    switch (row.kind) {
-    case TestKind::Exact: return equalUpTo(line, row.text, SIZE_MAX);
-    case TestKind::Prefix:
-    case TestKind::Leading: return equalUpTo(line, row.text, row.count);
-    case TestKind::Scan: return scanGateOpen(row, line) && row.scanFields(line) == row.count;
-    case TestKind::Custom: return row.customTest(line);
-    }
-    return false;
-}
-
-const CommandRow* matchCommand(const char* line) {
-    if (!line) return nullptr;
-    const FirstCharacterIndex& index = FIRST_CHARACTER_INDEX;
-    for (uint16_t r = index.first[static_cast<unsigned char>(line[0])]; r != NO_ROW; r = index.next[r]) {
-        const CommandRow& row = COMMAND_TABLE[r];
-        // Rows are only reached for a line that is not empty, so line[1] is inside it.
-        if (row.second && row.second != line[1]) continue;
-        if (rowMatches(row, line)) return &row;
-    }
-    return nullptr;
-}
+const CommandTable COMMAND_TABLE = {ROWS, ROW_COUNT, &INDEX};

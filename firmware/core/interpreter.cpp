@@ -1,6 +1,6 @@
 #include "interpreter.h"
 
-#include "firmware/core/command_table.h"
+#include "firmware/core/command_matcher.h"
 
 unsigned parse_command(char* line) {
     const CommandRow* row = matchCommand(line);
