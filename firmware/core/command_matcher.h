@@ -19,7 +19,7 @@ bool rowMatches(const CommandRow& row, const char* line);
 // order: the chain of its first character when it fixes no second one, else the chain of its
 // first two characters. A line walks those two chains side by side.
 
-constexpr size_t MAX_COMMAND_ROWS = 512;
+constexpr size_t MAX_COMMAND_ROWS = 256;
 constexpr uint16_t END_OF_CHAIN = 0xFFFF;
 
 struct SecondCharacterChain {

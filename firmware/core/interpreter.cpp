@@ -7,22 +7,22 @@ unsigned parse_command(char* line) {
     return row ? row->handler(line) : RESULT_ERROR;
 }
 
-unsigned cmdNotBuilt(char*) {
+unsigned CmdNotBuilt(char*) {
     return RESULT_ERROR;
 }
 
-unsigned cmdIgnored(char*) {
+unsigned CmdIgnored(char*) {
     return RESULT_OK;
 }
 
-unsigned cmdSerialError(char*) {
+unsigned CmdSerialError(char*) {
     return RESULT_ERROR;
 }
 
-unsigned cmdInternalError(char*) {
+unsigned CmdInternalError(char*) {
     return RESULT_INTERNAL_ERROR;
 }
 
-unsigned cmdComment(char*) {
+unsigned CmdComment(char*) {
     return RESULT_OK;
 }
