@@ -103,7 +103,8 @@ bool isQueueRequest(const char* line) {
 }
 
 // Rows are numbered as in the keyword index; a row with several forms becomes consecutive rows
-// with the same number. Every command not built yet holds its place with `CmdNotBuilt`.
+// with the same number. Every command not built yet holds its place with `CmdNotBuilt`; when it
+// is built, its scan format moves into a constant in the handler's header.
 constexpr CommandRow ROWS[] = {
     prefix(1, "md", CmdNotBuilt),
     scan<"mv %d %d", 2>(2, CmdNotBuilt),
