@@ -61,7 +61,7 @@ void setOrient(uint32_t value) {
 
 unsigned CmdLed(char* line) {
     char word[10] = {};
-    if (std::sscanf(line, "led %9s", word) != 1) return 0;
+    if (std::sscanf(line, LED_FORMAT, word) != 1) return 0;
     if (std::strcmp(word, "sys") == 0) {
         userLedState = 0;
     } else if (std::strcmp(word, "on") == 0) {

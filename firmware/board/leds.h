@@ -22,3 +22,6 @@ void setOrient(uint32_t value);
 void ledFlashService();
 
 unsigned CmdLed(char* line);
+
+// The scan format, shared with the dispatch table.
+constexpr char LED_FORMAT[] = "led %9s";

@@ -17,7 +17,7 @@ bool escapeLineWaiting() { return !rs485ModeOn() && rxGotLine != 0 && peekChar()
 
 unsigned CmdWait(char* line) {
     unsigned ms = 0;
-    if (std::sscanf(line, "w %u", &ms) != 1) return 0;
+    if (std::sscanf(line, WAIT_FORMAT, &ms) != 1) return 0;
     gpTimer = ms;
     while (gpTimer != 0) {
         if (escapeLineWaiting()) break;

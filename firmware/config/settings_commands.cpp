@@ -19,7 +19,7 @@ char shown(uint8_t c) { return c >= 0x21 && c <= 0x79 ? static_cast<char>(c) : '
 
 unsigned CmdEepromRead(char* line) {
     unsigned address = 0;
-    if (std::sscanf(line, "*eer %x", &address) != 1) return 0;
+    if (std::sscanf(line, EEPROM_READ_FORMAT, &address) != 1) return 0;
     address %= EEPROM_BYTES;
     pout("%02X = %02X\r", address, EEpromRead(address));
     return 1;
@@ -28,7 +28,7 @@ unsigned CmdEepromRead(char* line) {
 unsigned CmdEepromWrite(char* line) {
     unsigned address = 0;
     unsigned value = 0;
-    if (std::sscanf(line, "*eew %x %x", &address, &value) != 2) return 0;
+    if (std::sscanf(line, EEPROM_WRITE_FORMAT, &address, &value) != 2) return 0;
     address %= EEPROM_BYTES;
     EEpromWrite(address, static_cast<uint8_t>(value));
     pout("%02X = %02X\r", address, EEpromRead(address));

@@ -7,3 +7,7 @@ unsigned CmdEepromDump(char* line);    // "*eed": bytes 0..135, 8 to a line
 unsigned CmdEepromClear(char* line);   // "*eec": invalidates the stored record
 unsigned CmdEepromSave(char* line);    // "*ees": stores the running settings
 unsigned CmdSplash(char* line);        // "*SPL %d" sets the splash bitmap, "*SPL" reports it
+
+// Scan formats, shared with the dispatch table.
+constexpr char EEPROM_READ_FORMAT[] = "*eer %x";
+constexpr char EEPROM_WRITE_FORMAT[] = "*eew %x %x";

@@ -1,5 +1,6 @@
 #include "command_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -9,8 +10,8 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/config/settings_commands.h"
+#include "firmware/core/command_matcher.h"
 #include "firmware/core/interpreter.h"
-#include "firmware/core/text_utils.h"
 #include "firmware/core/system_commands.h"
 #include "firmware/graphics/bitmap_commands.h"
 #include "firmware/graphics/drawing_state_commands.h"
@@ -22,9 +23,12 @@
 #include "firmware/serial/port_roles.h"
 #include "firmware/storage/flash_commands.h"
 
+// Never defined: a row that reaches it while the table is built stops the compilation.
+void invalidCommandRow();
+
 namespace {
 
-using command_scan::Format;
+using scan_format::Format;
 
 consteval size_t textLength(const char* s) {
     size_t n = 0;
@@ -34,18 +38,19 @@ consteval size_t textLength(const char* s) {
 }
 
 consteval CommandRow exact(uint8_t index, const char* keyword, CommandHandler handler) {
-    return {index, TestKind::Exact, 0, 0, keyword[0] ? keyword[1] : '\0', keyword, nullptr, nullptr, handler};
+    return {index,   TestKind::Exact, 0,      keyword[0] ? keyword[1] : '\0', keyword, nullptr,
+            nullptr, nullptr,         handler};
 }
 
 // Compares the first `count` characters of the keyword: "*frd" is taken on "*fr".
 consteval CommandRow prefix(uint8_t index, const char* keyword, size_t count, CommandHandler handler) {
-    if (count == 0 || count > textLength(keyword)) command_scan::invalidCommandRow();
+    if (count == 0 || count > textLength(keyword)) invalidCommandRow();
     return {index,
             TestKind::Prefix,
             static_cast<uint8_t>(count),
-            0,
             count > 1 ? keyword[1] : '\0',
             keyword,
+            nullptr,
             nullptr,
             nullptr,
             handler};
@@ -60,27 +65,28 @@ consteval CommandRow leading(uint8_t index, const char* characters, CommandHandl
     return {index,
             TestKind::Leading,
             static_cast<uint8_t>(count),
-            0,
             count > 1 ? characters[1] : '\0',
             characters,
+            nullptr,
             nullptr,
             nullptr,
             handler};
 }
 
+// A built command's format is a constant in its handler's header, which the handler scans with
+// too: the row and the handler read a line alike.
 template <Format F, int FIELDS> consteval CommandRow scan(uint8_t index, CommandHandler handler) {
-    constexpr command_scan::Layout layout = command_scan::layoutOf(F.text);
-    static_assert(FIELDS >= 1 && static_cast<size_t>(FIELDS) <= layout.fields,
+    static_assert(FIELDS >= 1 && static_cast<size_t>(FIELDS) <= scan_format::STEPS<F>.fields,
                   "a scan row needs at least one field and no more than its format converts");
-    constexpr size_t literal = command_scan::literalLengthOf(F.text);
-    static_assert(literal > 0 && literal < 256, "the line's first character is checked against the format's");
+    constexpr size_t opening = scan_format::openingLength(F.text);
+    static_assert(opening > 0, "the line's first character is checked against the format's");
     return {index,
             TestKind::Scan,
             static_cast<uint8_t>(FIELDS),
-            static_cast<uint8_t>(literal),
-            literal > 1 ? F.text[1] : '\0',
+            opening > 1 ? F.text[1] : '\0',
             F.text,
-            &command_scan::scanFieldCount<F>,
+            scan_format::STEPS<F>.step,
+            &scan_format::sscanfFields<F>,
             nullptr,
             handler};
 }
@@ -88,7 +94,7 @@ template <Format F, int FIELDS> consteval CommandRow scan(uint8_t index, Command
 // `opening`: the character every line the test accepts begins with.
 consteval CommandRow custom(uint8_t index, const char* opening, bool (*test)(const char*),
                             CommandHandler handler) {
-    return {index, TestKind::Custom, 0, 0, '\0', opening, nullptr, test, handler};
+    return {index, TestKind::Custom, 0, '\0', opening, nullptr, nullptr, test, handler};
 }
 
 // The notification queue exists only on the RS-485 bus.
@@ -97,195 +103,196 @@ bool isQueueRequest(const char* line) {
 }
 
 // Rows are numbered as in the keyword index; a row with several forms becomes consecutive rows
-// with the same number. Every command not built yet holds its place with `cmdNotBuilt`.
-constexpr CommandRow COMMAND_TABLE[] = {
-    prefix(1, "md", cmdNotBuilt),
-    scan<"mv %d %d", 2>(2, cmdNotBuilt),
-    exact(3, "tclr", cmdNotBuilt),
+// with the same number. Every command not built yet holds its place with `CmdNotBuilt`; when it
+// is built, its scan format moves into a constant in the handler's header.
+constexpr CommandRow ROWS[] = {
+    prefix(1, "md", CmdNotBuilt),
+    scan<"mv %d %d", 2>(2, CmdNotBuilt),
+    exact(3, "tclr", CmdNotBuilt),
     leading(4, "pr", CmdReadPixel),
     leading(5, "pw", CmdWritePixel),
-    custom(6, "Q", isQueueRequest, cmdNotBuilt),
-    prefix(7, "*rs485", cmdNotBuilt),
+    custom(6, "Q", isQueueRequest, CmdNotBuilt),
+    prefix(7, "*rs485", CmdNotBuilt),
     exact(8, "ss", CmdSaveState),
     exact(9, "sr", CmdRestoreState),
-    prefix(10, "anic", cmdNotBuilt),
-    scan<"tfd %d %d", 2>(11, cmdNotBuilt),
-    scan<"anid %d %d", 2>(11, cmdNotBuilt),
-    scan<"anix %d", 1>(12, cmdNotBuilt),
-    scan<"tfx %d", 1>(13, cmdNotBuilt),
-    prefix(14, "anis", cmdNotBuilt),
-    scan<"tfe %d", 1>(15, cmdNotBuilt),
-    scan<"anie %d", 1>(15, cmdNotBuilt),
-    prefix(16, "ani ", cmdNotBuilt),
-    prefix(16, "ani+ ", cmdNotBuilt),
-    prefix(17, "tf ", cmdNotBuilt),
-    prefix(18, "tf", cmdNotBuilt),
-    prefix(18, "ani", cmdNotBuilt),
+    prefix(10, "anic", CmdNotBuilt),
+    scan<"tfd %d %d", 2>(11, CmdNotBuilt),
+    scan<"anid %d %d", 2>(11, CmdNotBuilt),
+    scan<"anix %d", 1>(12, CmdNotBuilt),
+    scan<"tfx %d", 1>(13, CmdNotBuilt),
+    prefix(14, "anis", CmdNotBuilt),
+    scan<"tfe %d", 1>(15, CmdNotBuilt),
+    scan<"anie %d", 1>(15, CmdNotBuilt),
+    prefix(16, "ani ", CmdNotBuilt),
+    prefix(16, "ani+ ", CmdNotBuilt),
+    prefix(17, "tf ", CmdNotBuilt),
+    prefix(18, "tf", CmdNotBuilt),
+    prefix(18, "ani", CmdNotBuilt),
     prefix(19, "tu ", CmdTextUnquoted),
     prefix(20, "ts", CmdTextVerbatim),
     prefix(20, "t ", CmdText),
     prefix(21, "T \"", CmdTextKeepMode),
-    scan<"p %u", 1>(22, CmdPenSize),
+    scan<PEN_SIZE_FORMAT, 1>(22, CmdPenSize),
     prefix(23, "ta", CmdTextAlign),
-    scan<"sb %d", 1>(24, cmdIgnored),
-    exact(24, "su", cmdIgnored),
-    scan<"SB %c%c%c", 3>(24, cmdIgnored),
-    exact(24, "SU", cmdIgnored),
-    scan<"*debug %d", 1>(25, cmdNotBuilt),
+    scan<"sb %d", 1>(24, CmdIgnored),
+    exact(24, "su", CmdIgnored),
+    scan<"SB %c%c%c", 3>(24, CmdIgnored),
+    exact(24, "SU", CmdIgnored),
+    scan<"*debug %d", 1>(25, CmdNotBuilt),
     prefix(26, "baudp", CmdBaudAfterReply),
     prefix(27, "bauds", CmdBaudSave),
     prefix(28, "baud", CmdBaudNow),
-    prefix(29, "temp", cmdNotBuilt),
-    prefix(30, "typematic", cmdNotBuilt),
-    prefix(31, "*touchParm", cmdNotBuilt),
-    prefix(32, "*debounce", cmdNotBuilt),
+    prefix(29, "temp", CmdNotBuilt),
+    prefix(30, "typematic", CmdNotBuilt),
+    prefix(31, "*touchParm", CmdNotBuilt),
+    prefix(32, "*debounce", CmdNotBuilt),
     prefix(33, "lsmac", CmdListMacros),
     prefix(33, "ls", CmdListBitmaps),
     prefix(34, "xbl on", CmdBacklightOn),
     prefix(34, "xbl of", CmdBacklightOff),
-    prefix(35, "xa", cmdNotBuilt),
-    scan<"set i%d %d", 2>(36, cmdNotBuilt),
-    scan<"set s%d", 1>(37, cmdNotBuilt),
-    prefix(38, "mpush", cmdNotBuilt),
-    prefix(39, "mpop", cmdNotBuilt),
-    leading(40, "m", cmdNotBuilt),
-    leading(40, "\x82", cmdNotBuilt), // the binary run-macro command, 0x82 'M' n
-    scan<"xi %d%d%d", 3>(41, CmdDrawBitmap),
-    scan<"xit %d%d%d%x", 4>(42, CmdDrawBitmapKeyed),
-    scan<"xic %d%d%d%d%d%d%d", 7>(43, CmdDrawBitmapClipped),
-    scan<"xio %d%d%d%d%d%d", 6>(44, CmdDrawBitmapWindow),
-    prefix(45, "xma", cmdNotBuilt),
-    prefix(46, "xmc", cmdNotBuilt),
-    scan<"xmp %x %x %d", 3>(47, cmdNotBuilt),
-    exact(48, "xmpmax", cmdNotBuilt),
-    exact(49, "fopen", cmdNotBuilt),
-    exact(50, "ftest", cmdNotBuilt),
-    prefix(51, "xm", cmdNotBuilt),
-    scan<"bdld %d %lx %ld %ld", 4>(52, cmdNotBuilt),
-    scan<"*eer %x", 1>(53, CmdEepromRead),
-    scan<"*eew %x %x", 2>(53, CmdEepromWrite),
+    prefix(35, "xa", CmdNotBuilt),
+    scan<"set i%d %d", 2>(36, CmdNotBuilt),
+    scan<"set s%d", 1>(37, CmdNotBuilt),
+    prefix(38, "mpush", CmdNotBuilt),
+    prefix(39, "mpop", CmdNotBuilt),
+    leading(40, "m", CmdNotBuilt),
+    leading(40, "\x82", CmdNotBuilt), // the binary run-macro command, 0x82 'M' n
+    scan<DRAW_BITMAP_FORMAT, 3>(41, CmdDrawBitmap),
+    scan<DRAW_BITMAP_KEYED_FORMAT, 4>(42, CmdDrawBitmapKeyed),
+    scan<DRAW_BITMAP_CLIPPED_FORMAT, 7>(43, CmdDrawBitmapClipped),
+    scan<DRAW_BITMAP_WINDOW_FORMAT, 6>(44, CmdDrawBitmapWindow),
+    prefix(45, "xma", CmdNotBuilt),
+    prefix(46, "xmc", CmdNotBuilt),
+    scan<"xmp %x %x %d", 3>(47, CmdNotBuilt),
+    exact(48, "xmpmax", CmdNotBuilt),
+    exact(49, "fopen", CmdNotBuilt),
+    exact(50, "ftest", CmdNotBuilt),
+    prefix(51, "xm", CmdNotBuilt),
+    scan<"bdld %d %lx %ld %ld", 4>(52, CmdNotBuilt),
+    scan<EEPROM_READ_FORMAT, 1>(53, CmdEepromRead),
+    scan<EEPROM_WRITE_FORMAT, 2>(53, CmdEepromWrite),
     prefix(54, "*eed", CmdEepromDump),
     prefix(54, "*eec", CmdEepromClear),
     prefix(54, "*ees", CmdEepromSave),
-    scan<"beep %u", 1>(55, cmdNotBuilt),
-    scan<"beepw %u", 1>(55, cmdNotBuilt),
-    scan<"al %d %u", 2>(56, cmdNotBuilt),
-    prefix(57, "bv", cmdNotBuilt),
-    prefix(57, "bf", cmdNotBuilt),
-    prefix(58, "*spkr", cmdNotBuilt),
-    scan<"bMaX %u", 1>(59, cmdNotBuilt),
-    scan<"bb %u", 1>(59, cmdNotBuilt),
-    scan<"rb %u %u %d", 3>(60, cmdNotBuilt),
-    scan<"rb %u %u", 2>(60, cmdNotBuilt),
-    scan<"d %9s", 1>(61, CmdDrawMode),
-    scan<"s %d %d", 2>(62, CmdColorsByNumber),
+    scan<"beep %u", 1>(55, CmdNotBuilt),
+    scan<"beepw %u", 1>(55, CmdNotBuilt),
+    scan<"al %d %u", 2>(56, CmdNotBuilt),
+    prefix(57, "bv", CmdNotBuilt),
+    prefix(57, "bf", CmdNotBuilt),
+    prefix(58, "*spkr", CmdNotBuilt),
+    scan<"bMaX %u", 1>(59, CmdNotBuilt),
+    scan<"bb %u", 1>(59, CmdNotBuilt),
+    scan<"rb %u %u %d", 3>(60, CmdNotBuilt),
+    scan<"rb %u %u", 2>(60, CmdNotBuilt),
+    scan<DRAW_MODE_FORMAT, 1>(61, CmdDrawMode),
+    scan<COLORS_BY_NUMBER_FORMAT, 2>(62, CmdColorsByNumber),
     exact(63, "S", CmdReportColors),
-    scan<"S %x %x", 2>(64, CmdColorsByValue),
-    scan<"S %9s %9s", 2>(64, CmdColorsByValue),
+    scan<COLORS_BY_VALUE_FORMAT, 2>(64, CmdColorsByValue),
+    scan<COLORS_BY_NAME_FORMAT, 2>(64, CmdColorsByValue),
     prefix(65, "tm", CmdTextMode),
-    scan<"sc %d %d", 2>(66, CmdTextCursor),
-    prefix(67, "out", cmdNotBuilt),
-    prefix(68, "aout", cmdNotBuilt),
-    prefix(69, "auxIO", cmdNotBuilt),
+    scan<TEXT_CURSOR_FORMAT, 2>(66, CmdTextCursor),
+    prefix(67, "out", CmdNotBuilt),
+    prefix(68, "aout", CmdNotBuilt),
+    prefix(69, "auxIO", CmdNotBuilt),
     leading(70, "o", CmdOrigin),
     prefix(71, "v on", CmdDisplayOn),
     prefix(71, "v of", CmdDisplayOff),
     prefix(72, "zs", CmdClearWidgets),
     exact(73, "z", CmdClearScreen),
-    scan<"l %d%d%d%d", 4>(74, CmdLine),
+    scan<LINE_FORMAT, 4>(74, CmdLine),
     leading(75, "r", CmdRectangle),
     leading(76, "tr", CmdTriangle),
     scan<"c %d%d%d", 3>(77, CmdCircle), // the handler looks for a fourth number (filled)
     exact(78, "f", CmdFontName),
     exact(78, "f?", CmdFontList),
-    scan<"f %9s", 1>(79, CmdFontSelect),
-    scan<"x %d %d %d %d %d", 5>(80, cmdNotBuilt),
-    scan<"xt %d %d %d %d %d", 5>(80, cmdNotBuilt),
-    scan<"xsnb %d %d %d %d %d", 5>(80, cmdNotBuilt),
-    scan<"xxy %d %d %d %d %d", 5>(80, cmdNotBuilt),
-    scan<"xxynb %d %d %d %d %d", 5>(80, cmdNotBuilt),
-    prefix(81, "xd", cmdNotBuilt),
-    prefix(81, "xe", cmdNotBuilt),
-    scan<"xs %d %d %d %d %d", 5>(82, cmdNotBuilt),
-    exact(83, "*xn off", cmdNotBuilt),
-    prefix(84, "xc all", cmdNotBuilt),
-    scan<"xc %d", 1>(84, cmdNotBuilt),
-    prefix(85, "xset", cmdNotBuilt),
+    scan<FONT_SELECT_FORMAT, 1>(79, CmdFontSelect),
+    scan<"x %d %d %d %d %d", 5>(80, CmdNotBuilt),
+    scan<"xt %d %d %d %d %d", 5>(80, CmdNotBuilt),
+    scan<"xsnb %d %d %d %d %d", 5>(80, CmdNotBuilt),
+    scan<"xxy %d %d %d %d %d", 5>(80, CmdNotBuilt),
+    scan<"xxynb %d %d %d %d %d", 5>(80, CmdNotBuilt),
+    prefix(81, "xd", CmdNotBuilt),
+    prefix(81, "xe", CmdNotBuilt),
+    scan<"xs %d %d %d %d %d", 5>(82, CmdNotBuilt),
+    exact(83, "*xn off", CmdNotBuilt),
+    prefix(84, "xc all", CmdNotBuilt),
+    scan<"xc %d", 1>(84, CmdNotBuilt),
+    prefix(85, "xset", CmdNotBuilt),
     prefix(86, "*STATE", CmdReportState),
-    scan<"led %9s", 1>(87, CmdLed),
-    scan<"w %u", 1>(88, CmdWait),
+    scan<LED_FORMAT, 1>(87, CmdLed),
+    scan<WAIT_FORMAT, 1>(88, CmdWait),
     prefix(89, "vers", CmdVersion),
-    scan<"i %d%d%d", 3>(90, CmdPicture),
-    scan<"ssb %d %d", 2>(91, cmdNotBuilt),
-    scan<"bd %d%d%d%d", 4>(92, cmdNotBuilt),
-    scan<"bc %d", 1>(92, cmdNotBuilt),
-    prefix(93, "tc", cmdNotBuilt),
-    scan<"sl %d %d %d %d %d %d %d %d %d %d%d", 11>(94, cmdNotBuilt),
-    scan<"sv %d %d", 2>(94, cmdNotBuilt),
-    scan<"slc %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", 15>(95, cmdNotBuilt),
-    scan<"svc %d %d", 2>(95, cmdNotBuilt),
-    exact(96, "*getTouch", cmdNotBuilt),
+    scan<PICTURE_FORMAT, 3>(90, CmdPicture),
+    scan<"ssb %d %d", 2>(91, CmdNotBuilt),
+    scan<"bd %d%d%d%d", 4>(92, CmdNotBuilt),
+    scan<"bc %d", 1>(92, CmdNotBuilt),
+    prefix(93, "tc", CmdNotBuilt),
+    scan<"sl %d %d %d %d %d %d %d %d %d %d%d", 11>(94, CmdNotBuilt),
+    scan<"sv %d %d", 2>(94, CmdNotBuilt),
+    scan<"slc %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", 15>(95, CmdNotBuilt),
+    scan<"svc %d %d", 2>(95, CmdNotBuilt),
+    exact(96, "*getTouch", CmdNotBuilt),
     prefix(97, "xbb", CmdBrightness),
-    scan<"*macdebug %d", 1>(98, cmdNotBuilt),
-    scan<"*binr %d", 1>(99, cmdNotBuilt),
-    prefix(100, "*macnote", cmdNotBuilt),
-    prefix(101, "*DEMOMAC", cmdNotBuilt),
-    prefix(101, "*PONMAC", cmdNotBuilt),
+    scan<"*macdebug %d", 1>(98, CmdNotBuilt),
+    scan<"*binr %d", 1>(99, CmdNotBuilt),
+    prefix(100, "*macnote", CmdNotBuilt),
+    prefix(101, "*DEMOMAC", CmdNotBuilt),
+    prefix(101, "*PONMAC", CmdNotBuilt),
     prefix(102, "*SPL", CmdSplash),
     prefix(103, "*MFGRESET", CmdFactoryReset),
     prefix(103, "*RESET", CmdReset),
     exact(104, "*LOAD", CmdLoadExtMem), // compared on 7 characters, which is the whole keyword and its end
-    scan<"*FB %d", 1>(105, cmdNotBuilt),
-    exact(106, "*CRC", cmdNotBuilt),
-    exact(106, "*CSUM", cmdNotBuilt),
-    exact(106, "*CSUMB", cmdNotBuilt),
-    prefix(106, "*CEXT", cmdNotBuilt),
-    exact(107, "*ZQ", cmdNotBuilt),
-    exact(108, "*ever", cmdNotBuilt),
+    scan<"*FB %d", 1>(105, CmdNotBuilt),
+    exact(106, "*CRC", CmdNotBuilt),
+    exact(106, "*CSUM", CmdNotBuilt),
+    exact(106, "*CSUMB", CmdNotBuilt),
+    prefix(106, "*CEXT", CmdNotBuilt),
+    exact(107, "*ZQ", CmdNotBuilt),
+    exact(108, "*ever", CmdNotBuilt),
     exact(109, "*prevCons", CmdPrevCons),
-    prefix(110, "*auxEsc", cmdNotBuilt),
+    prefix(110, "*auxEsc", CmdNotBuilt),
     exact(111, "*com1main", CmdCom1Main),
     exact(111, "*com0main", CmdCom0Main),
-    scan<"*debugTouch %d", 1>(112, cmdNotBuilt),
+    scan<"*debugTouch %d", 1>(112, CmdNotBuilt),
     prefix(113, "utf8", CmdUtf8),
     exact(114, "*rst", CmdRxReset),
-    exact(115, "*SERR", cmdSerialError),
-    exact(115, "*IERR", cmdInternalError),
-    exact(116, "*BMOFF", cmdNotBuilt),
-    prefix(117, "cd", cmdNotBuilt),
-    leading(118, "cv", cmdNotBuilt),
-    prefix(119, "ld", cmdNotBuilt),
-    scan<"lv %d %d", 2>(119, cmdNotBuilt),
-    scan<"ws %d%d%d%d%d", 5>(120, cmdNotBuilt),
-    scan<"wr %d%d%d", 3>(120, cmdNotBuilt),
+    exact(115, "*SERR", CmdSerialError),
+    exact(115, "*IERR", CmdInternalError),
+    exact(116, "*BMOFF", CmdNotBuilt),
+    prefix(117, "cd", CmdNotBuilt),
+    leading(118, "cv", CmdNotBuilt),
+    prefix(119, "ld", CmdNotBuilt),
+    scan<"lv %d %d", 2>(119, CmdNotBuilt),
+    scan<"ws %d%d%d%d%d", 5>(120, CmdNotBuilt),
+    scan<"wr %d%d%d", 3>(120, CmdNotBuilt),
     prefix(121, "wvr", CmdWaitRow),
     prefix(121, "wrf", CmdWaitRowFromOrigin),
     exact(122, "*panel", CmdPanelName),
-    prefix(123, "*config", cmdNotBuilt),
-    prefix(124, "*touchSwap", cmdNotBuilt),
-    exact(125, "*tt", cmdNotBuilt),
-    exact(125, "*ttt", cmdNotBuilt),
+    prefix(123, "*config", CmdNotBuilt),
+    prefix(124, "*touchSwap", CmdNotBuilt),
+    exact(125, "*tt", CmdNotBuilt),
+    exact(125, "*ttt", CmdNotBuilt),
     prefix(126, "*touchadj", CmdTouchAdjust),
-    exact(127, "*td", cmdNotBuilt),
-    exact(127, "*tr", cmdNotBuilt),
-    exact(127, "*td2", cmdNotBuilt),
+    exact(127, "*td", CmdNotBuilt),
+    exact(127, "*tr", CmdNotBuilt),
+    exact(127, "*td2", CmdNotBuilt),
     prefix(128, "*R", CmdRegisterRead),
-    scan<"*W %x %x", 2>(128, CmdRegisterWrite),
+    scan<REGISTER_WRITE_FORMAT, 2>(128, CmdRegisterWrite),
     prefix(129, "*orient", CmdOrient),
-    prefix(130, "*autoCal", cmdNotBuilt),
-    prefix(131, "*tspan", cmdNotBuilt),
-    prefix(131, "*tplo", cmdNotBuilt),
-    prefix(131, "*tphi", cmdNotBuilt),
-    prefix(131, "*tpDeltaLim", cmdNotBuilt),
-    prefix(131, "*tsamp", cmdNotBuilt),
-    prefix(132, "*tcTimeout", cmdNotBuilt),
+    prefix(130, "*autoCal", CmdNotBuilt),
+    prefix(131, "*tspan", CmdNotBuilt),
+    prefix(131, "*tplo", CmdNotBuilt),
+    prefix(131, "*tphi", CmdNotBuilt),
+    prefix(131, "*tpDeltaLim", CmdNotBuilt),
+    prefix(131, "*tsamp", CmdNotBuilt),
+    prefix(132, "*tcTimeout", CmdNotBuilt),
     prefix(133, "*vq", CmdVq),
     prefix(133, "*maxBrite", CmdMaxBrite),
     prefix(133, "*minBrite", CmdMinBrite),
     prefix(133, "*invEnaHiTrue", CmdInverterSense),
     prefix(133, "*pwmIsEnable", CmdPwmIsEnable),
-    prefix(134, "*touchMode", cmdNotBuilt),
-    exact(135, "*getScreenAsBMPFile", cmdNotBuilt),
+    prefix(134, "*touchMode", CmdNotBuilt),
+    exact(135, "*getScreenAsBMPFile", CmdNotBuilt),
     prefix(136, "*firmware", CmdFirmwareTag),
     prefix(137, "*hpw", CmdPanelTiming),
     prefix(137, "*hfp", CmdPanelTiming),
@@ -294,7 +301,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     prefix(137, "*vfp", CmdPanelTiming),
     prefix(137, "*vbp", CmdPanelTiming),
     prefix(138, "*paneladj", CmdPanelAdjust),
-    leading(139, "//", cmdComment),
+    leading(139, "//", CmdComment),
     exact(140, "*fhelp", CmdFlashHelp),
     exact(140, "*fid", CmdFlashId),
     prefix(141, "*frd", 3, CmdFlashRead),
@@ -306,12 +313,12 @@ constexpr CommandRow COMMAND_TABLE[] = {
     exact(142, "*fwe", CmdFlashWriteEnable),
     exact(142, "*fwd", CmdFlashWriteDisable),
     exact(143, "*sht", CmdSerialTrace),
-    scan<"sdload %8s", 1>(144, cmdNotBuilt),
+    scan<"sdload %8s", 1>(144, CmdNotBuilt),
 };
 
 consteval bool inIndexOrder() {
     uint8_t expected = 1;
-    for (const CommandRow& row : COMMAND_TABLE) {
+    for (const CommandRow& row : ROWS) {
         if (row.index == expected + 1) ++expected;
         if (row.index != expected) return false;
     }
@@ -319,165 +326,9 @@ consteval bool inIndexOrder() {
 }
 static_assert(inIndexOrder(), "every row of the keyword index, each once and in its order");
 
-constexpr size_t ROW_COUNT = sizeof COMMAND_TABLE / sizeof COMMAND_TABLE[0];
-constexpr uint16_t NO_ROW = ROW_COUNT;
-
-// For each first character, the chain of rows (in table order) whose lines open with it: a line
-// is only tried against the rows that could accept it.
-struct FirstCharacterIndex {
-    uint16_t first[256];
-    uint16_t next[ROW_COUNT];
-};
-
-consteval FirstCharacterIndex buildIndex() {
-    FirstCharacterIndex index{};
-    for (uint16_t& row : index.first)
-        row = NO_ROW;
-    for (size_t r = ROW_COUNT; r-- > 0;) {
-        auto opening = static_cast<unsigned char>(COMMAND_TABLE[r].text[0]);
-        if (opening == 0) command_scan::invalidCommandRow(); // every row needs its opening character
-        index.next[r] = index.first[opening];
-        index.first[opening] = static_cast<uint16_t>(r);
-    }
-    return index;
-}
-
-constexpr FirstCharacterIndex FIRST_CHARACTER_INDEX = buildIndex();
-
-bool isFieldBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isHexDigit(char c) {
-    return hexDigitValue(c) >= 0;
-}
-bool isSign(char c) {
-    return c == '+' || c == '-';
-}
-
-// strncmp(a, b, n) == 0, in line: most rows differ from a line within two characters, and a
-// library call would cost more than the compare.
-bool equalUpTo(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-        if (!a[i]) return true;
-    }
-    return true;
-}
-
-const char* skipBlanks(const char* s) {
-    while (isFieldBlank(*s))
-        ++s;
-    return s;
-}
-
-// sscanf's walk over the line for the directives the table's formats use. Where its reading is
-// not certain (%i, a width on a number, a "0x" before a hexadecimal field) the walk gives up and
-// leaves the decision to sscanf.
-bool mayConvert(const char* f, const char* s, int needed) {
-    int converted = 0;
-    while (*f && converted < needed) {
-        if (isFieldBlank(*f)) {
-            f = skipBlanks(f);
-            s = skipBlanks(s);
-            continue;
-        }
-        if (*f != '%') {
-            if (*s != *f) return false;
-            ++f;
-            ++s;
-            continue;
-        }
-        ++f;
-        bool suppressed = *f == '*';
-        if (suppressed) ++f;
-        unsigned width = 0;
-        while (isDigit(*f))
-            width = width * 10 + static_cast<unsigned>(*f++ - '0');
-        if (*f == 'l') ++f;
-        switch (*f++) {
-        case 'n': continue;
-        case 'c':
-            if (width > 1) return true;
-            if (!*s) return false;
-            ++s;
-            break;
-        case 'd':
-        case 'u':
-            if (width) return true;
-            s = skipBlanks(s);
-            if (isSign(*s)) ++s;
-            if (!isDigit(*s)) return false;
-            while (isDigit(*s))
-                ++s;
-            break;
-        case 'x':
-            if (width) return true;
-            s = skipBlanks(s);
-            if (isSign(*s)) ++s;
-            if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-                if (!isHexDigit(s[2])) return true; // a bare "0x" is read differently by different libraries
-                s += 2;
-            }
-            if (!isHexDigit(*s)) return false;
-            while (isHexDigit(*s))
-                ++s;
-            break;
-        case 's': {
-            s = skipBlanks(s);
-            if (!*s) return false;
-            unsigned taken = 0;
-            while (*s && !isFieldBlank(*s) && (width == 0 || taken < width)) {
-                ++s;
-                ++taken;
-            }
-            break;
-        }
-        default: return true;
-        }
-        if (!suppressed) ++converted;
-    }
-    return converted >= needed;
-}
+constexpr size_t ROW_COUNT = sizeof ROWS / sizeof ROWS[0];
+constexpr CommandIndex INDEX = indexRows(ROWS);
 
 } // namespace
 
-const CommandRow* commandTableBegin() {
-    return COMMAND_TABLE;
-}
-const CommandRow* commandTableEnd() {
-    return COMMAND_TABLE + ROW_COUNT;
-}
-
-bool scanGateOpen(const CommandRow& row, const char* line) {
-    // A mismatch stops at the line's end at the latest: the literal holds no NUL.
-    for (uint8_t i = 0; i < row.literalLength; ++i)
-        if (line[i] != row.text[i]) return false;
-    return mayConvert(row.text + row.literalLength, line + row.literalLength, row.count);
-}
-
-bool rowMatches(const CommandRow& row, const char* line) {
-    if (line[0] != row.text[0]) return false;
-    switch (row.kind) {
-    case TestKind::Exact: return equalUpTo(line, row.text, SIZE_MAX);
-    case TestKind::Prefix:
-    case TestKind::Leading: return equalUpTo(line, row.text, row.count);
-    case TestKind::Scan: return scanGateOpen(row, line) && row.scanFields(line) == row.count;
-    case TestKind::Custom: return row.customTest(line);
-    }
-    return false;
-}
-
-const CommandRow* matchCommand(const char* line) {
-    if (!line) return nullptr;
-    const FirstCharacterIndex& index = FIRST_CHARACTER_INDEX;
-    for (uint16_t r = index.first[static_cast<unsigned char>(line[0])]; r != NO_ROW; r = index.next[r]) {
-        const CommandRow& row = COMMAND_TABLE[r];
-        // Rows are only reached for a line that is not empty, so line[1] is inside it.
-        if (row.second && row.second != line[1]) continue;
-        if (rowMatches(row, line)) return &row;
-    }
-    return nullptr;
-}
+const CommandTable COMMAND_TABLE = {ROWS, ROW_COUNT, &INDEX};

@@ -1,28 +1,28 @@
 #include "interpreter.h"
 
-#include "firmware/core/command_table.h"
+#include "firmware/core/command_matcher.h"
 
 unsigned parse_command(char* line) {
     const CommandRow* row = matchCommand(line);
     return row ? row->handler(line) : RESULT_ERROR;
 }
 
-unsigned cmdNotBuilt(char*) {
+unsigned CmdNotBuilt(char*) {
     return RESULT_ERROR;
 }
 
-unsigned cmdIgnored(char*) {
+unsigned CmdIgnored(char*) {
     return RESULT_OK;
 }
 
-unsigned cmdSerialError(char*) {
+unsigned CmdSerialError(char*) {
     return RESULT_ERROR;
 }
 
-unsigned cmdInternalError(char*) {
+unsigned CmdInternalError(char*) {
     return RESULT_INTERNAL_ERROR;
 }
 
-unsigned cmdComment(char*) {
+unsigned CmdComment(char*) {
     return RESULT_OK;
 }

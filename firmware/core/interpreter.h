@@ -12,12 +12,12 @@ constexpr unsigned RESULT_SILENT = 3;
 unsigned parse_command(char* line);
 
 // Holds the place of a command in the dispatch order until its handler lands: the error result.
-unsigned cmdNotBuilt(char* line);
+unsigned CmdNotBuilt(char* line);
 // "sb", "su", "SB", "SU": kept for hosts that send them; they do nothing.
-unsigned cmdIgnored(char* line);
+unsigned CmdIgnored(char* line);
 // The receive path's substitutes for a line it had to reject ("*SERR") and for a line it had
 // announced but could not find ("*IERR"): the error and the internal-error replies.
-unsigned cmdSerialError(char* line);
-unsigned cmdInternalError(char* line);
+unsigned CmdSerialError(char* line);
+unsigned CmdInternalError(char* line);
 // A line that is only a comment.
-unsigned cmdComment(char* line);
+unsigned CmdComment(char* line);

@@ -86,7 +86,7 @@ unsigned CmdRegisterRead(char* line) {
 unsigned CmdRegisterWrite(char* line) {
     unsigned offset = 0;
     unsigned value = 0;
-    if (std::sscanf(line, "*W %x %x", &offset, &value) != 2) return 0;
+    if (std::sscanf(line, REGISTER_WRITE_FORMAT, &offset, &value) != 2) return 0;
     uint32_t readBack = 0;
     if (!hal_reg_write(offset, value) || !hal_reg_read(offset, &readBack)) return 0;
     pout("Reg 0x%08X <- %08X\r", static_cast<unsigned>(hal_reg_base() + offset), static_cast<unsigned>(readBack));

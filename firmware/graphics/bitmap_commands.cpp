@@ -25,14 +25,14 @@ int clampTo(int v, int low, int high) {
 
 unsigned CmdDrawBitmap(char* line) {
     int n = 0, x = 0, y = 0;
-    if (std::sscanf(line, "xi %d%d%d", &n, &x, &y) != 3) return RESULT_ERROR;
+    if (std::sscanf(line, DRAW_BITMAP_FORMAT, &n, &x, &y) != 3) return RESULT_ERROR;
     return ZQ_DrawBitmap(ZQ_GetExtBitmap(n), originX(x), originY(y));
 }
 
 unsigned CmdDrawBitmapKeyed(char* line) {
     int n = 0, x = 0, y = 0;
     unsigned key = 0;
-    if (std::sscanf(line, "xit %d%d%d%x", &n, &x, &y, &key) != 4) return RESULT_ERROR;
+    if (std::sscanf(line, DRAW_BITMAP_KEYED_FORMAT, &n, &x, &y, &key) != 4) return RESULT_ERROR;
     const unsigned drawn =
         ZQ_DrawBitmapTr(ZQ_GetExtBitmap(n), originX(x), originY(y), static_cast<uint16_t>(key));
     return drawn ? RESULT_OK : RESULT_ERROR;
@@ -40,7 +40,8 @@ unsigned CmdDrawBitmapKeyed(char* line) {
 
 unsigned CmdDrawBitmapClipped(char* line) {
     int n = 0, x = 0, y = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (std::sscanf(line, "xic %d%d%d%d%d%d%d", &n, &x, &y, &x0, &y0, &x1, &y1) != 7) return RESULT_ERROR;
+    if (std::sscanf(line, DRAW_BITMAP_CLIPPED_FORMAT, &n, &x, &y, &x0, &y0, &x1, &y1) != 7)
+        return RESULT_ERROR;
     const ExtDirEntry* entry = ZQ_GetExtBitmap(n);
     ExtBitmapView view;
     if (!extBitmapView(entry, view)) return RESULT_ERROR;
@@ -62,7 +63,7 @@ unsigned CmdDrawBitmapClipped(char* line) {
 // The count is first cut where the band would pass the screen's far edge, one short of it.
 unsigned CmdDrawBitmapWindow(char* line) {
     int n = 0, x = 0, y = 0, d = 0, c = 0, s = 0;
-    if (std::sscanf(line, "xio %d%d%d%d%d%d", &n, &x, &y, &d, &c, &s) != 6) return RESULT_ERROR;
+    if (std::sscanf(line, DRAW_BITMAP_WINDOW_FORMAT, &n, &x, &y, &d, &c, &s) != 6) return RESULT_ERROR;
     const ExtDirEntry* entry = ZQ_GetExtBitmap(n);
     ExtBitmapView view;
     if (!extBitmapView(entry, view)) {

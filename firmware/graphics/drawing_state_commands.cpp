@@ -44,7 +44,7 @@ unsigned CmdRestoreState(char*) {
 
 unsigned CmdColorsByNumber(char* line) {
     int foreground = 0, background = 0;
-    if (std::sscanf(line, "s %d %d", &foreground, &background) != 2) return RESULT_ERROR;
+    if (std::sscanf(line, COLORS_BY_NUMBER_FORMAT, &foreground, &background) != 2) return RESULT_ERROR;
     // The messages have no line end: the host sees them run straight into the reply.
     GUI_SetColor(mappedColor(foreground, "Invalid Foreground Color"));
     GUI_SetBkColor(mappedColor(background, "Invalid Background Color"));
@@ -62,14 +62,14 @@ unsigned CmdReportColors(char*) {
 // so "S 123 456" is 0x112233 on 0x445566.
 unsigned CmdColorsByValue(char* line) {
     char words[2][10] = {};
-    if (std::sscanf(line, "S %9s %9s", words[0], words[1]) == 2 && std::strlen(words[0]) == 3 &&
+    if (std::sscanf(line, COLORS_BY_NAME_FORMAT, words[0], words[1]) == 2 && std::strlen(words[0]) == 3 &&
         std::strlen(words[1]) == 3) {
         GUI_SetColor(atoBGR(words[0]));
         GUI_SetBkColor(atoBGR(words[1]));
         return RESULT_OK;
     }
     unsigned foreground = 0, background = 0;
-    if (std::sscanf(line, "S %x %x", &foreground, &background) != 2) return RESULT_ERROR;
+    if (std::sscanf(line, COLORS_BY_VALUE_FORMAT, &foreground, &background) != 2) return RESULT_ERROR;
     GUI_SetColor(swapRedBlue(foreground & 0xFFFFFF));
     GUI_SetBkColor(swapRedBlue(background & 0xFFFFFF));
     return RESULT_OK;
@@ -77,7 +77,7 @@ unsigned CmdColorsByValue(char* line) {
 
 unsigned CmdDrawMode(char* line) {
     char word[10] = {};
-    if (std::sscanf(line, "d %9s", word) != 1) return RESULT_ERROR;
+    if (std::sscanf(line, DRAW_MODE_FORMAT, word) != 1) return RESULT_ERROR;
     if (std::strcmp(word, "n") == 0)
         GUI_SetDrawMode(GUI_DRAWMODE_NORMAL);
     else if (std::strcmp(word, "x") == 0)
@@ -89,7 +89,8 @@ unsigned CmdDrawMode(char* line) {
 
 unsigned CmdPenSize(char* line) {
     unsigned size = 0;
-    if (std::sscanf(line, "p %u", &size) != 1 || size < 1 || size > MAX_PEN_SIZE) return RESULT_ERROR;
+    if (std::sscanf(line, PEN_SIZE_FORMAT, &size) != 1 || size < 1 || size > MAX_PEN_SIZE)
+        return RESULT_ERROR;
     // The library keeps the pen in a byte (so does the saved state): sizes above 255 wrap.
     GUI_SetPenSize(static_cast<uint8_t>(size));
     return RESULT_OK;
@@ -114,7 +115,7 @@ unsigned CmdOrigin(char* line) {
 
 unsigned CmdTextCursor(char* line) {
     int x = 0, y = 0;
-    if (std::sscanf(line, "sc %d %d", &x, &y) != 2) return RESULT_ERROR;
+    if (std::sscanf(line, TEXT_CURSOR_FORMAT, &x, &y) != 2) return RESULT_ERROR;
     GUI_GotoXY(originX(x), originY(y));
     GUIDEMO_SetTextBorder(originX(x));
     return RESULT_OK;

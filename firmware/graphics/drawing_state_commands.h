@@ -12,3 +12,11 @@ unsigned CmdPenSize(char* line);        // "p %u"
 unsigned CmdOrigin(char* line);         // "o %d %d"; any other line opening with "o" reports it
 unsigned CmdTextCursor(char* line);     // "sc %d %d"
 unsigned CmdReportState(char* line);    // "*STATE", "*STATEF"
+
+// Scan formats, shared with the dispatch table.
+constexpr char COLORS_BY_NUMBER_FORMAT[] = "s %d %d";
+constexpr char COLORS_BY_VALUE_FORMAT[] = "S %x %x";
+constexpr char COLORS_BY_NAME_FORMAT[] = "S %9s %9s";
+constexpr char DRAW_MODE_FORMAT[] = "d %9s";
+constexpr char PEN_SIZE_FORMAT[] = "p %u";
+constexpr char TEXT_CURSOR_FORMAT[] = "sc %d %d";

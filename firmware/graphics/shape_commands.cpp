@@ -136,7 +136,7 @@ unsigned CmdClearWidgets(char* line) {
 
 unsigned CmdLine(char* line) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (std::sscanf(line, "l %d%d%d%d", &x0, &y0, &x1, &y1) != 4) return RESULT_ERROR;
+    if (std::sscanf(line, LINE_FORMAT, &x0, &y0, &x1, &y1) != 4) return RESULT_ERROR;
     GUI_DrawLine(originX(x0), originY(y0), originX(x1), originY(y1));
     return RESULT_OK;
 }
@@ -190,7 +190,7 @@ unsigned CmdCircle(char* line) {
 // Id 1 is the raised button face, id 2 the pressed one, top-left at (x, y) from the origin.
 unsigned CmdPicture(char* line) {
     int id = 0, x = 0, y = 0;
-    if (std::sscanf(line, "i %d%d%d", &id, &x, &y) != 3) return RESULT_ERROR;
+    if (std::sscanf(line, PICTURE_FORMAT, &id, &x, &y) != 3) return RESULT_ERROR;
     const GUI_BITMAP* picture = id == 1 ? &buttonUpPicture : id == 2 ? &buttonDownPicture : nullptr;
     if (!picture) return RESULT_ERROR;
     GUI_DrawBitmap(picture, originX(x), originY(y));

@@ -27,3 +27,7 @@ unsigned CmdRectangle(char* line);    // "r %d%d%d%d%d %9s"
 unsigned CmdTriangle(char* line);     // "tr %d%d %d%d %d%d %9s"
 unsigned CmdCircle(char* line);       // "c %d%d%d", "c %d%d%d%d"
 unsigned CmdPicture(char* line);      // "i %d%d%d"
+
+// Scan formats, shared with the dispatch table.
+constexpr char LINE_FORMAT[] = "l %d%d%d%d";
+constexpr char PICTURE_FORMAT[] = "i %d%d%d";

@@ -261,7 +261,7 @@ unsigned CmdFontList(char*) {
 
 unsigned CmdFontSelect(char* line) {
     char word[WORD_SIZE];
-    if (std::sscanf(line, "f %9s", word) != 1) return 0;
+    if (std::sscanf(line, FONT_SELECT_FORMAT, word) != 1) return 0;
     return GUIDEMO_SetFont(word) ? 1 : 0;
 }
 

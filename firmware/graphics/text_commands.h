@@ -20,5 +20,8 @@ unsigned CmdFontName(char* line);
 unsigned CmdFontList(char* line);
 // "f %9s": selects a font by name.
 unsigned CmdFontSelect(char* line);
+
+// The scan format, shared with the dispatch table.
+constexpr char FONT_SELECT_FORMAT[] = "f %9s";
 // "utf8": "on", "off" or a report.
 unsigned CmdUtf8(char* line);

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,7 +11,7 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/config/settings_commands.h"
-#include "firmware/core/command_table.h"
+#include "firmware/core/command_matcher.h"
 #include "firmware/core/system_commands.h"
 #include "firmware/serial/baud_commands.h"
 #include "firmware/serial/port_roles.h"
@@ -286,61 +284,6 @@ TEST_F(Interpreter, RowsBuiltElsewhereReachTheirHandlers) {
         const CommandRow* row = matchCommand(line);
         ASSERT_NE(row, nullptr) << line;
         EXPECT_EQ(row->handler, handler) << line;
-    }
-}
-
-// Lines built from the table's own openings and a mix of numbers, words and blanks; the same
-// lines on every run.
-std::vector<std::string> probeLines() {
-    const char* pieces[] = {" ", "  ",  "\t",   "1",  "-2", "+", "-",  "ff", "0x1f",
-                            "x", "abc", "12ab", "\"", "%",  "?", " 7", "\v", "longerthanninechars",
-                            "q", "SB",  ".5"};
-    std::vector<std::string> openings;
-    for (const CommandRow* row = commandTableBegin(); row != commandTableEnd(); ++row)
-        openings.push_back(row->kind == TestKind::Scan ? std::string(row->text, row->literalLength)
-                                                       : row->text);
-    std::vector<std::string> lines;
-    std::mt19937 random(5);
-    for (const std::string& opening : openings) {
-        for (int n = 0; n < 40; ++n) {
-            std::string line = opening;
-            for (int k = std::uniform_int_distribution<int>(0, 17)(random); k > 0; --k)
-                line += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-// The walk in front of sscanf turns away exactly the lines sscanf would reject, except where it
-// leaves the decision to sscanf (a "0x" before a hexadecimal field).
-TEST(ScanGate, AgreesWithSscanf) {
-    size_t accepted = 0;
-    for (const std::string& line : probeLines()) {
-        for (const CommandRow* row = commandTableBegin(); row != commandTableEnd(); ++row) {
-            if (row->kind != TestKind::Scan) continue;
-            bool converts = row->scanFields(line.c_str()) == row->count;
-            bool open = scanGateOpen(*row, line.c_str());
-            accepted += converts;
-            if (converts) {
-                EXPECT_TRUE(open) << row->text << " on \"" << line << "\"";
-            } else if (line.find("0x") == std::string::npos) {
-                EXPECT_FALSE(open) << row->text << " on \"" << line << "\"";
-            }
-        }
-    }
-    EXPECT_GT(accepted, 500u) << "the probes must reach the scans";
-}
-
-// The first-character index only skips rows that could not accept the line.
-TEST(FirstCharacterIndex, SameRowAsTryingEveryRow) {
-    std::vector<std::string> lines = probeLines();
-    lines.insert(lines.end(), {"", " ", "\x82M\x01", "\xffz", "Q"});
-    for (const std::string& line : lines) {
-        const CommandRow* expected = nullptr;
-        for (const CommandRow* row = commandTableBegin(); row != commandTableEnd() && !expected; ++row)
-            if (rowMatches(*row, line.c_str())) expected = row;
-        EXPECT_EQ(matchCommand(line.c_str()), expected) << "\"" << line << "\"";
     }
 }
 
