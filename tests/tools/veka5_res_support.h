@@ -14,18 +14,22 @@
 #include "tools/veka5-res/cli.h"
 #include "tools/veka5-res/png_io.h"
 
+#include <unistd.h>
+
 namespace veka5res::testing {
 
 inline const std::filesystem::path FIXTURES = VEKA5_RES_FIXTURES;
 inline const std::filesystem::path DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// An empty folder named after the running test, removed afterwards.
+// An empty folder named after the running test and this process (checkouts may run their
+// tests at the same time), removed afterwards.
 class ScratchFolder {
   public:
     ScratchFolder() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-                ("veka5_res_" + std::string(test->test_suite_name()) + "_" + test->name());
+                ("veka5_res_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" +
+                 test->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
