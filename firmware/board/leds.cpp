@@ -1,8 +1,5 @@
 #include "leds.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "hal.h"
 #include "timer.h"
 
@@ -57,21 +54,4 @@ uint32_t getVQpin() { return hal_gpio_read(HalPin::Vq) ? 1 : 0; }
 void setOrient(uint32_t value) {
     hal_gpio_write(HalPin::Orient0, value & 1);
     hal_gpio_write(HalPin::Orient1, (value >> 1) & 1);
-}
-
-unsigned CmdLed(char* line) {
-    char word[10] = {};
-    if (std::sscanf(line, LED_FORMAT, word) != 1) return 0;
-    if (std::strcmp(word, "sys") == 0) {
-        userLedState = 0;
-    } else if (std::strcmp(word, "on") == 0) {
-        userLedState = 1;
-        Led(true);
-    } else if (std::strcmp(word, "off") == 0) {
-        userLedState = 2;
-        Led(false);
-    } else {
-        return 0;
-    }
-    return 1;
 }

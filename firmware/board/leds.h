@@ -21,7 +21,3 @@ void setOrient(uint32_t value);
 // The tick's LED step.
 void ledFlashService();
 
-unsigned CmdLed(char* line);
-
-// The scan format, shared with the dispatch table.
-constexpr char LED_FORMAT[] = "led %9s";

@@ -27,7 +27,3 @@ constexpr uint32_t timerElapsed(uint32_t start, uint32_t now) {
 // Counts to wait for a remainder of r microseconds (r < 512).
 constexpr uint32_t delayRemainderCounts(uint32_t r) { return r * TIMER_COUNTS_PER_MS / 1000 + 1; }
 
-unsigned CmdWait(char* line);
-
-// The scan format, shared with the dispatch table.
-constexpr char WAIT_FORMAT[] = "w %u";

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "firmware/board/leds.h"
-#include "firmware/board/panel_adjust.h"
-#include "firmware/board/panel_commands.h"
+#include "firmware/services/panel_adjust.h"
+#include "firmware/services/panel_commands.h"
 #include "firmware/board/timer.h"
+#include "firmware/services/led_commands.h"
+#include "firmware/services/wait_command.h"
 #include "firmware/config/settings.h"
 #include "firmware/config/settings_commands.h"
 #include "firmware/core/command_matcher.h"

@@ -2,11 +2,7 @@
 // through `parse_command`, which runs the first row of the dispatch table that accepts it.
 #pragma once
 
-// Result codes of command handlers; any other value counts as success.
-constexpr unsigned RESULT_ERROR = 0;
-constexpr unsigned RESULT_OK = 1;
-constexpr unsigned RESULT_INTERNAL_ERROR = 2;
-constexpr unsigned RESULT_SILENT = 3;
+#include "firmware/common/result_codes.h"
 
 // Runs the command the line holds (the line may be changed in place); 0 when nothing accepts it.
 unsigned parse_command(char* line);

@@ -8,7 +8,7 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/core/interpreter.h"
-#include "firmware/core/text_utils.h"
+#include "firmware/common/text_utils.h"
 #include "firmware/serial/crc16.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"

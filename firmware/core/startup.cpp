@@ -13,7 +13,7 @@
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/screen_clear.h"
 #include "firmware/graphics/bitmap_drawing.h"
-#include "firmware/core/version.h"
+#include "firmware/common/version.h"
 #include "firmware/core/main_loop.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/serial/line_input.h"

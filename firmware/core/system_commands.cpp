@@ -4,7 +4,7 @@
 
 #include "firmware/board/hal.h"
 #include "firmware/config/settings.h"
-#include "firmware/core/version.h"
+#include "firmware/common/version.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 

@@ -7,7 +7,7 @@
 #include "drawing_state.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/row_wait.h"
-#include "firmware/core/interpreter.h"
+#include "firmware/common/result_codes.h"
 #include "firmware/gui/gui.h"
 #include "firmware/resources/ext_mem.h"
 #include "firmware/serial/transmit.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "firmware/core/text_utils.h"
+#include "firmware/common/text_utils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "color_syntax.h"
 #include "drawing_state.h"
 #include "firmware/board/lcd_driver.h"
-#include "firmware/core/interpreter.h"
+#include "firmware/common/result_codes.h"
 #include "firmware/graphics/pictures/button_pictures.h"
 #include "firmware/gui/gui.h"
 #include "firmware/serial/transmit.h"

@@ -2,7 +2,7 @@
 
 #include "firmware/board/panel_power.h"
 #include "firmware/config/settings.h"
-#include "firmware/core/interpreter.h"
+#include "firmware/common/result_codes.h"
 #include "firmware/core/startup.h"
 #include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/stored_fonts.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "firmware/core/interpreter.h"
+#include "firmware/common/result_codes.h"
 #include "firmware/resources/listing.h"
 #include "firmware/serial/transmit.h"
 

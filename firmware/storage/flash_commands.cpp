@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "firmware/core/interpreter.h"
+#include "firmware/common/result_codes.h"
 #include "firmware/serial/transmit.h"
 #include "serial_flash.h"
 

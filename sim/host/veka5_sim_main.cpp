@@ -15,7 +15,7 @@
 
 #include "firmware/board/hal.h"
 #include "firmware/core/startup.h"
-#include "firmware/core/version.h"
+#include "firmware/common/version.h"
 #include "sim/host/attachments/attachment.h"
 #include "sim/host/board_link.h"
 #include "sim/host/flash_image.h"

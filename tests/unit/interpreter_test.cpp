@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "firmware/board/leds.h"
+#include "firmware/services/led_commands.h"
+#include "firmware/services/wait_command.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/config/settings_commands.h"

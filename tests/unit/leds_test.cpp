@@ -5,6 +5,7 @@
 
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
+#include "firmware/services/led_commands.h"
 #include "firmware/board/timer.h"
 #include "sim/board/board.h"
 

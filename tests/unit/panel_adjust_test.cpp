@@ -9,7 +9,7 @@
 #include "firmware/board/interrupt.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/leds.h"
-#include "firmware/board/panel_adjust.h"
+#include "firmware/services/panel_adjust.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/gui/gui.h"

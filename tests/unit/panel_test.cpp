@@ -14,7 +14,7 @@
 #include "firmware/board/interrupt.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/leds.h"
-#include "firmware/board/panel_commands.h"
+#include "firmware/services/panel_commands.h"
 #include "firmware/board/panel_power.h"
 #include "firmware/board/row_wait.h"
 #include "firmware/board/timer.h"

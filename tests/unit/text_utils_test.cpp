@@ -1,4 +1,4 @@
-#include "firmware/core/text_utils.h"
+#include "firmware/common/text_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "firmware/core/version.h"
+#include "firmware/common/version.h"
 #include "tools/fontgen/emitter.h"
 #include "tools/fontgen/font_list.h"
 #include "tools/fontgen/rasterizer.h"

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "firmware/core/version.h"
+#include "firmware/common/version.h"
 #include "tools/veka5-res/file_io.h"
 #include "tools/veka5-res/image_builder.h"
 #include "tools/veka5-res/image_extract.h"

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "firmware/config/settings.h"
-#include "firmware/core/interpreter.h"
+#include "firmware/common/result_codes.h"
 #include "firmware/gui/gui.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"
-#include "lcd_driver.h"
+#include "firmware/board/lcd_driver.h"
 
 namespace {
 

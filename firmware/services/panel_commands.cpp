@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "firmware/config/settings.h"
-#include "firmware/core/interpreter.h"
-#include "firmware/core/version.h"
+#include "firmware/common/result_codes.h"
+#include "firmware/common/version.h"
 #include "firmware/serial/transmit.h"
-#include "lcd_driver.h"
-#include "leds.h"
-#include "panel_power.h"
-#include "row_wait.h"
-#include "timer.h"
+#include "firmware/board/lcd_driver.h"
+#include "firmware/board/leds.h"
+#include "firmware/board/panel_power.h"
+#include "firmware/board/row_wait.h"
+#include "firmware/board/timer.h"
 
 namespace {
 

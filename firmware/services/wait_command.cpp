@@ -1,11 +1,12 @@
-// The wait command "w %u".
+#include "wait_command.h"
+
 #include <cstdio>
 
 #include "firmware/config/settings.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
-#include "hal.h"
-#include "timer.h"
+#include "firmware/board/hal.h"
+#include "firmware/board/timer.h"
 
 namespace {
 constexpr char ESC = 0x1B;
