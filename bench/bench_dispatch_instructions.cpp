@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/command_lines.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/core/command_matcher.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "lcd_driver.h"
 
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "leds.h"
 #include "panel_power.h"
 

@@ -1,6 +1,6 @@
 #include "panel_power.h"
 
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "hal.h"
 #include "timer.h"
 

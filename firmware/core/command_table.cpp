@@ -10,7 +10,7 @@
 #include "firmware/board/timer.h"
 #include "firmware/services/led_commands.h"
 #include "firmware/services/wait_command.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/config/settings_commands.h"
 #include "firmware/core/command_matcher.h"
 #include "firmware/core/interpreter.h"

@@ -6,7 +6,7 @@
 #include "firmware/board/hal.h"
 #include "firmware/board/leds.h"
 #include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/core/interpreter.h"
 #include "firmware/common/text_utils.h"
 #include "firmware/serial/crc16.h"

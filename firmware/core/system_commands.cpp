@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "firmware/board/hal.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/common/version.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"

@@ -1,7 +1,7 @@
 #include "image_loading.h"
 
 #include "firmware/board/panel_power.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/common/result_codes.h"
 #include "firmware/core/startup.h"
 #include "firmware/graphics/bitmap_drawing.h"

@@ -1,7 +1,7 @@
 #include "line_input.h"
 
 #include "firmware/board/hal.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "serial_ports.h"
 #include "transmit.h"
 

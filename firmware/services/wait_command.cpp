@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/board/hal.h"

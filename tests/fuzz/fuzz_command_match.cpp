@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/core/command_matcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/command_lines.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "firmware/services/led_commands.h"
 #include "firmware/services/wait_command.h"
 #include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/config/settings_commands.h"
 #include "firmware/core/command_matcher.h"
 #include "firmware/core/system_commands.h"
