@@ -257,7 +257,7 @@ TEST_F(ExtMemTest, HeaderSizeAboveTheCapacityIsNotRelocated) {
 namespace {
 
 // Stored-font data without their magic are bytes of the image, not a library font: choosing
-// such a font leaves the library's font as it was.
+// such a font is refused and leaves the library's font as it was.
 TEST_F(ExtMemTest, UserFontWithoutItsMagicIsNeverFollowed) {
     ImageBuilder image(2);
     image.macros({});
@@ -266,8 +266,9 @@ TEST_F(ExtMemTest, UserFontWithoutItsMagicIsNeverFollowed) {
     image.load();
     GUIDEMO_SetFont("16");
     const GUI_FONT* before = GUI_GetFont();
-    EXPECT_TRUE(GUIDEMO_SetFont("bogus"));
+    EXPECT_FALSE(GUIDEMO_SetFont("bogus"));
     EXPECT_EQ(GUI_GetFont(), before);
+    EXPECT_STREQ(ZQ_GetCurrentFontName(), "16");
     EXPECT_EQ(ZQ_SetFont(ZQ_FindFont("bogus"), &CmdFont), 0);
 }
 
