@@ -186,6 +186,23 @@ TEST_F(ShapeCommandsTest, LineIsOffsetByTheOrigin) {
     EXPECT_EQ(run(CmdLine, "l 0 0 5"), 0u);
 }
 
+// A pen is as wide as "p" says up to the shorter screen side, not that size modulo 256.
+TEST_F(ShapeCommandsTest, LinesAndCirclesWithPensAboveAByte) {
+    ASSERT_EQ(run(CmdPenSize, "p 300"), 1u);
+    EXPECT_EQ(run(CmdLine, "l 100 240 700 240"), 1u);
+    EXPECT_EQ(at(400, 240 - 140), BLACK);
+    EXPECT_EQ(at(400, 240 + 140), BLACK);
+    EXPECT_EQ(at(400, 240 - 160), GROUND);
+    EXPECT_EQ(at(400, 240 + 160), GROUND);
+
+    GUI_Clear();
+    ASSERT_EQ(run(CmdPenSize, "p 256"), 1u);
+    EXPECT_EQ(run(CmdCircle, "c 400 240 200"), 1u);
+    EXPECT_EQ(at(400 + 200 + 120, 240), BLACK); // the ring reaches half the pen beyond the radius
+    EXPECT_EQ(at(400 + 200 - 120, 240), BLACK);
+    EXPECT_EQ(at(400, 240), GROUND);
+}
+
 TEST_F(ShapeCommandsTest, LinesFarOutsideTheScreenAreClippedWithoutOverflow) {
     run(CmdOrigin, "o 5 0");
     EXPECT_EQ(run(CmdLine, "l -2147483648 0 2147483647 0"), 1u);
