@@ -6,6 +6,7 @@
 #include "firmware/config/settings.h"
 #include "firmware/core/interpreter.h"
 #include "firmware/core/version.h"
+#include "firmware/graphics/drawing_state.h"
 #include "firmware/serial/transmit.h"
 #include "lcd_driver.h"
 #include "leds.h"
@@ -186,6 +187,6 @@ unsigned CmdWaitRowFromOrigin(char* line) {
         txNotify(":Incorrect parameters\r");
         return RESULT_ERROR;
     }
-    wrf(row);
+    wrf(row, Origin_Y);
     return RESULT_OK;
 }
