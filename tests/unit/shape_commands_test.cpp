@@ -24,6 +24,7 @@
 #include "firmware/serial/serial_ports.h"
 #include "sim/board.h"
 #include "tests/unit/host_capture.h"
+#include "tests/unit/image_builder.h"
 
 namespace {
 
@@ -332,6 +333,31 @@ TEST_F(ShapeCommandsTest, ClearWidgetsLeavesTheScreen) {
         EXPECT_EQ(GUI_GetDispPosX(), 0) << line;
         EXPECT_EQ(GUI_GetLBorder(), 0) << line;
     }
+}
+
+// "zs" with the number of a stored bitmap puts it on the screen at (0, 0), whatever the origin
+// was; a number that names no bitmap leaves the screen.
+TEST_F(ShapeCommandsTest, ClearWidgetsWithABitmapNumberDrawsThatBitmap) {
+    test_image::ImageBuilder image(3);
+    image.macros({});
+    image.bitmap(1, image_format::RECORD_BITMAP, 2, 2, test_image::pixels({RED, GREEN, WHITE, RED}));
+    image.font(2, "tiny", test_image::storedFont('A', 2, 2, {0x80, 0x40}));
+    image.load();
+    for (const char* line : {"zs 2", "zs 3", "zs -7"}) {
+        EXPECT_EQ(run(CmdClearWidgets, line), 1u) << line;
+        EXPECT_EQ(count(GROUND), size_t(LCD_PIXELS)) << line;
+    }
+    run(CmdOrigin, "o 10 20");
+    EXPECT_EQ(run(CmdClearWidgets, "zs 1"), 1u);
+    EXPECT_EQ(at(0, 0), RED);
+    EXPECT_EQ(at(1, 0), GREEN);
+    EXPECT_EQ(at(0, 1), WHITE);
+    EXPECT_EQ(at(1, 1), RED);
+    EXPECT_EQ(count(GROUND), size_t(LCD_PIXELS - 4));
+    EXPECT_EQ(Origin_X, 0);
+    EXPECT_EQ(Origin_Y, 0);
+    std::memset(ExtMemBuffer, 0, 64);
+    ZQ_Fixup_ExtMem();
 }
 
 } // namespace
