@@ -195,4 +195,14 @@ TEST_F(UserFonts, AFontThatCannotBeUsedIsNeverReportedAsCurrent) {
     EXPECT_EQ(CmdFont.ySize, 2);
 }
 
+// A stored name is stored text: XON and XOFF in it go to the host written out, never raw.
+TEST_F(UserFonts, NamesWithFlowControlBytesAreWrittenOut) {
+    std::vector<uint32_t> dataAt;
+    load(imageOf({{"x\x11\x13", fontData()}}, 0, dataAt));
+    ASSERT_TRUE(GUIDEMO_SetFont("x\x11\x13"));
+    EXPECT_EQ(reply(CmdFontName, "f"), "x\\x11\\x13\r");
+    const std::string list = reply(CmdFontList, "f?");
+    EXPECT_EQ(list.substr(list.size() - 14), "m64\rx\\x11\\x13\r");
+}
+
 } // namespace
