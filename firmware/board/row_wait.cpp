@@ -8,12 +8,6 @@ namespace {
 
 constexpr uint32_t ROW_WAIT_LIMIT_MS = 20;
 
-// The y of the drawing origin. There is no drawing origin yet: rows stay absolute until the
-// drawing state provides one.
-int drawingOriginY() {
-    return 0;
-}
-
 void waitPastRow(int64_t row) {
     int64_t t = rowWaitTarget(row, msPerFrame, LCD_HEIGHT);
     int64_t half = msPerFrame / 2;
@@ -28,6 +22,6 @@ void wvr(int row) {
     waitPastRow(row);
 }
 
-void wrf(int row) {
-    waitPastRow(int64_t(row) + drawingOriginY());
+void wrf(int row, int32_t originY) {
+    waitPastRow(int64_t(row) + originY);
 }

@@ -5,8 +5,9 @@
 
 // Returns once the scan has just passed `row` (at most about 20 ms later).
 void wvr(int row);
-// The same for a row given relative to the drawing origin.
-void wrf(int row);
+// The same for a row given relative to the drawing origin, whose y the caller passes (the
+// drawing state lives above the board's drivers).
+void wrf(int row, int32_t originY);
 
 // The frame time at which the scan is past `row`: its share of the frame, rounded, plus 2 ms,
 // at most a whole frame. Rows outside the screen are taken as they are.

@@ -123,3 +123,23 @@ uint8_t oneCapHexToBin(char c) {
     if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
     return 0xFF;
 }
+
+size_t hostSafeText(char* out, size_t room, const char* text, size_t maxChars) {
+    if (room == 0) return 0;
+    size_t n = 0;
+    for (size_t i = 0; i < maxChars && text[i]; ++i) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        const bool flowControl = c == 0x11 || c == 0x13;
+        if (n + (flowControl ? 4 : 1) >= room) break;
+        if (flowControl) {
+            out[n++] = '\\';
+            out[n++] = 'x';
+            out[n++] = '1';
+            out[n++] = c == 0x11 ? '1' : '3';
+        } else {
+            out[n++] = text[i];
+        }
+    }
+    out[n] = '\0';
+    return n;
+}

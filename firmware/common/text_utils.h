@@ -2,6 +2,7 @@
 // All of them work in place on NUL-terminated text and never read past its end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Cuts a "//" comment (outside double quotes) together with the blanks and slashes right before
@@ -25,3 +26,11 @@ uint8_t oneCapHexToBin(char c);
 int hexDigitValue(char c);
 // One hexadecimal digit of either case; any other character counts as 0.
 uint8_t atoh(char c);
+
+// Stored text (names and lines of the resource image) on its way to the host: at most
+// `maxChars` bytes of `text` into `out`, `room` bytes long and always NUL-terminated, with the
+// flow-control bytes XON (0x11) and XOFF (0x13) written as "\x11" and "\x13", the form the
+// animation listing gives control bytes. A raw XOFF among stored bytes would stop a host that
+// honours flow control for good. Stops early rather than split a written-out byte. Returns the
+// length written. Every listing of stored text goes through it.
+size_t hostSafeText(char* out, size_t room, const char* text, size_t maxChars);

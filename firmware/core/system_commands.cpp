@@ -33,6 +33,12 @@ void printTraceEntry(const TraceEntry& e) {
 
 bool registerInRange(uint64_t offset) { return offset + 4 <= hal_reg_size(); }
 
+// Offsets are read wider than 32 bits so that one of 2^32 or more is refused, not taken modulo
+// 2^32 into the area (a too long number reads as the largest value, which is refused too).
+bool offsetFits(unsigned long long offset) {
+    return offset <= UINT32_MAX;
+}
+
 } // namespace
 
 // Recording costs time in the interrupt handlers, so the hook is left empty; the ring and its
@@ -66,13 +72,13 @@ unsigned CmdFactoryReset(char*) {
 }
 
 unsigned CmdRegisterRead(char* line) {
-    unsigned first = 0;
-    unsigned last = 0;
-    int fields = std::sscanf(line, "*R %x %x", &first, &last);
-    if (fields < 1) return 0;
+    unsigned long long first = 0;
+    unsigned long long last = 0;
+    int fields = std::sscanf(line, "*R %llx %llx", &first, &last);
+    if (fields < 1 || !offsetFits(first) || (fields == 2 && !offsetFits(last))) return 0;
     if (fields == 1) last = first;
     if (last < first) return 1;
-    uint64_t end = first + uint64_t(last - first) / 4 * 4;
+    uint64_t end = first + (last - first) / 4 * 4;
     // The whole range is checked first, so a refused dump prints nothing.
     if (!registerInRange(first) || !registerInRange(end) || first % 4 != 0) return 0;
     for (uint64_t offset = first; offset <= end; offset += 4) {
@@ -84,12 +90,14 @@ unsigned CmdRegisterRead(char* line) {
 }
 
 unsigned CmdRegisterWrite(char* line) {
-    unsigned offset = 0;
+    unsigned long long offset = 0;
     unsigned value = 0;
-    if (std::sscanf(line, REGISTER_WRITE_FORMAT, &offset, &value) != 2) return 0;
+    // Read wider than the table row's format so that offsets of 2^32 and above are refused, not wrapped.
+    if (std::sscanf(line, "*W %llx %x", &offset, &value) != 2 || !offsetFits(offset)) return 0;
     uint32_t readBack = 0;
-    if (!hal_reg_write(offset, value) || !hal_reg_read(offset, &readBack)) return 0;
-    pout("Reg 0x%08X <- %08X\r", static_cast<unsigned>(hal_reg_base() + offset), static_cast<unsigned>(readBack));
+    const auto at = static_cast<uint32_t>(offset);
+    if (!hal_reg_write(at, value) || !hal_reg_read(at, &readBack)) return 0;
+    pout("Reg 0x%08X <- %08X\r", static_cast<unsigned>(hal_reg_base() + at), static_cast<unsigned>(readBack));
     return 1;
 }
 

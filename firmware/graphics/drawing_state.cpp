@@ -32,12 +32,10 @@ void SaveState(GDIStateEntry& entry) {
     entry.saved = true;
 }
 
-// Once the font table is in, this becomes ZQ_SetFont(entry.font, CmdFont): a stored font has to
-// be built again, since CmdFont may hold another one by now. Until then the library font that
-// was current at the save is simply made current again.
+// A stored font has to be built again, since CmdFont may hold another one by now. Should that
+// fail, the font that is drawing stays the one reported.
 void restoreFont(const GDIStateEntry& entry) {
-    if (entry.font) ZQ_SetFont(entry.font, &CmdFont);
-    currFontPtr = entry.font;
+    if (!entry.font || ZQ_SetFont(entry.font, &CmdFont)) currFontPtr = entry.font;
 }
 
 void RestoreState(const GDIStateEntry& entry) {

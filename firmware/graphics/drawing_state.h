@@ -25,7 +25,7 @@ extern int32_t text_border;
 struct GDIStateEntry {
     uint32_t bkColor; // library colours
     uint32_t color;
-    uint8_t penSize;
+    uint16_t penSize; // 1 to 480
     uint8_t lineStyle;
     uint8_t drawMode;
     int32_t textAlign;

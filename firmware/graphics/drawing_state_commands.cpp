@@ -89,10 +89,8 @@ unsigned CmdDrawMode(char* line) {
 
 unsigned CmdPenSize(char* line) {
     unsigned size = 0;
-    if (std::sscanf(line, PEN_SIZE_FORMAT, &size) != 1 || size < 1 || size > MAX_PEN_SIZE)
-        return RESULT_ERROR;
-    // The library keeps the pen in a byte (so does the saved state): sizes above 255 wrap.
-    GUI_SetPenSize(static_cast<uint8_t>(size));
+    if (std::sscanf(line, PEN_SIZE_FORMAT, &size) != 1 || size < 1 || size > MAX_PEN_SIZE) return RESULT_ERROR;
+    GUI_SetPenSize(static_cast<uint16_t>(size));
     return RESULT_OK;
 }
 
@@ -122,7 +120,8 @@ unsigned CmdTextCursor(char* line) {
 }
 
 // A labelled report with negative positions fills all 128 characters a transmission holds, two
-// more than the formatted senders take.
+// more than the formatted senders take; with a pen above 255 as well it needs one more, which
+// goes out in a second transmission.
 unsigned CmdReportState(char* line) {
     const unsigned long background = GUI_GetBkColor(), foreground = GUI_GetColor();
     const unsigned pen = GUI_GetPenSize(), style = static_cast<unsigned>(GUI_GetLineStyle());
@@ -131,7 +130,7 @@ unsigned CmdReportState(char* line) {
     const unsigned ox = static_cast<unsigned>(Origin_X), oy = static_cast<unsigned>(Origin_Y);
     const unsigned cx = static_cast<unsigned>(GUI_GetDispPosX()),
                    cy = static_cast<unsigned>(GUI_GetDispPosY());
-    char report[TX_BUF_SIZE];
+    char report[TX_BUF_SIZE + 8];
     if (std::strncmp(line, "*STATEF", 7) == 0) {
         std::snprintf(report, sizeof report,
                       "*STATE:Bclr 0x%06lX Fclr 0x%06lX p 0x%02X line 0x%02X dm 0x%02X ta 0x%02X tm %s "
@@ -146,5 +145,6 @@ unsigned CmdReportState(char* line) {
                       oy, cx, cy);
     }
     txString(report);
+    if (std::strlen(report) > TX_BUF_SIZE - 1) txString(report + TX_BUF_SIZE - 1);
     return RESULT_OK;
 }

@@ -121,9 +121,10 @@ int ZQ_SetFont(const FontEntry* entry, GUI_FONT* record) {
 }
 
 bool GUIDEMO_SetFont(const char* name) {
+    // A stored font whose data cannot be built is refused like an unknown name: the current
+    // font keeps drawing, so it must also stay the one reported.
     const FontEntry* entry = ZQ_FindFont(name);
-    if (!entry) return false;
-    ZQ_SetFont(entry, &CmdFont);
+    if (!entry || !ZQ_SetFont(entry, &CmdFont)) return false;
     currFontPtr = entry;
     return true;
 }

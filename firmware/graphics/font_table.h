@@ -35,7 +35,7 @@ const FontEntry* ZQ_FindFont(const char* name);
 int ZQ_SetFont(const FontEntry* entry, GUI_FONT* record);
 
 // Finds the name, makes it current through CmdFont and remembers it as `currFontPtr`; false
-// (nothing changed) when no font has that name.
+// (nothing changed) when no font has that name or its stored-font data cannot be built.
 bool GUIDEMO_SetFont(const char* name);
 
 // The table's names one after the other; nullptr at the end row, after which it starts again.

@@ -72,7 +72,7 @@ unsigned drawOffsetRect(int style, int x0, int y0, int x1, int y1, int dx, int d
         drawDottedRect(int64_t{x0} + dx, int64_t{y0} + dy, int64_t{x1} + dx, int64_t{y1} + dy);
         break;
     case RECT_THIN: {
-        const uint8_t pen = GUI_SetPenSize(1);
+        const uint16_t pen = GUI_SetPenSize(1);
         GUI_DrawPolygon(corners, 4, dx, dy);
         GUI_SetPenSize(pen);
         break;

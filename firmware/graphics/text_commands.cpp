@@ -242,8 +242,21 @@ unsigned CmdTextAlign(char* line) {
     return 1;
 }
 
+namespace {
+
+// A font name and its line end; a stored font's name is stored text, XON and XOFF written out.
+void sendFontName(const char* name) {
+    char line[TX_BUF_SIZE];
+    const size_t n = hostSafeText(line, sizeof line - 1, name, sizeof line);
+    line[n] = '\r';
+    line[n + 1] = '\0';
+    txString(line);
+}
+
+} // namespace
+
 unsigned CmdFontName(char*) {
-    perr("%s\r", ZQ_GetCurrentFontName());
+    sendFontName(ZQ_GetCurrentFontName());
     return 1;
 }
 
@@ -252,10 +265,10 @@ unsigned CmdFontList(char*) {
     bool listing = true;
     while (const char* name = ZQ_FontName()) {
         if (std::strcmp(name, "dummy") == 0) listing = false;
-        if (listing) perr("%s\r", name);
+        if (listing) sendFontName(name);
     }
     for (unsigned i = 0; const FontEntry* stored = storedFontAt(i); ++i)
-        if (stored->name) perr("%s\r", stored->name);
+        if (stored->name) sendFontName(stored->name);
     return 1;
 }
 

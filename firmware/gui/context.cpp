@@ -54,10 +54,10 @@ int GUI_SetDrawMode(int mode) {
 int GUI_GetDrawMode() {
     return guiContext.drawMode;
 }
-uint8_t GUI_SetPenSize(uint8_t size) {
+uint16_t GUI_SetPenSize(uint16_t size) {
     return exchange(guiContext.penSize, size);
 }
-uint8_t GUI_GetPenSize() {
+uint16_t GUI_GetPenSize() {
     return guiContext.penSize;
 }
 int GUI_SetLineStyle(int style) {

@@ -10,8 +10,10 @@
 // bitmap does not cover are background.
 //
 // GUI_FONT_RANGE and GUI_FONT_GLYPH have the byte layout of the stored-font ranges and character
-// records (little-endian), so a font built from stored data points straight into them; such data
-// must start on a 4-byte boundary. Stored glyphs always cover the whole cell height: only a font
+// records (little-endian), so a font built from stored data points straight into them. They are
+// packed: stored-font data may start at any byte of the resource image (the layout puts them
+// right after the font's name), and the compiler then reads their fields a byte at a time where
+// the processor needs it. Stored glyphs always cover the whole cell height: only a font
 // with FONT_ROWS_CROPPED reads firstRow and rowCount, which the built-in fonts use to leave out
 // the blank rows above and below the ink.
 #pragma once
@@ -28,12 +30,12 @@ enum class FontKind : uint8_t {
 
 constexpr uint8_t FONT_ROWS_CROPPED = 0x01;
 
-struct GUI_FONT_RANGE {
+struct [[gnu::packed]] GUI_FONT_RANGE {
     uint16_t first; // first code, inclusive
     uint16_t last;  // last code, inclusive
 };
 
-struct GUI_FONT_GLYPH {
+struct [[gnu::packed]] GUI_FONT_GLYPH {
     uint16_t xSize;        // bitmap width in pixels
     uint16_t xDist;        // advance to the next character
     uint16_t bytesPerLine; // bytes of one bitmap row
@@ -43,6 +45,8 @@ struct GUI_FONT_GLYPH {
 };
 
 static_assert(sizeof(GUI_FONT_RANGE) == 4 && sizeof(GUI_FONT_GLYPH) == 12, "stored-font record layout");
+static_assert(alignof(GUI_FONT_RANGE) == 1 && alignof(GUI_FONT_GLYPH) == 1,
+              "stored-font records at any byte");
 static_assert(offsetof(GUI_FONT_GLYPH, firstRow) == 6 && offsetof(GUI_FONT_GLYPH, offset) == 8,
               "stored-font record layout");
 

@@ -57,7 +57,7 @@ struct GUI_CONTEXT {
     uint16_t colorIndex;
     uint16_t bkColorIndex;
     int drawMode;
-    uint8_t penSize;
+    uint16_t penSize; // the commands take pens up to the shorter screen side
     int lineStyle;
     int textMode;
     int textAlign;
@@ -88,8 +88,8 @@ uint16_t GUI_GetBkColorIndex();
 // Each setter returns the previous value.
 int GUI_SetDrawMode(int mode);
 int GUI_GetDrawMode();
-uint8_t GUI_SetPenSize(uint8_t size); // 0 draws like 1
-uint8_t GUI_GetPenSize();
+uint16_t GUI_SetPenSize(uint16_t size); // 0 draws like 1
+uint16_t GUI_GetPenSize();
 int GUI_SetLineStyle(int style); // unknown styles draw solid
 int GUI_GetLineStyle();
 int GUI_SetTextMode(int mode);

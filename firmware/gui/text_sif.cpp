@@ -26,7 +26,6 @@ uint32_t read32(const uint8_t* p) {
 bool GUI_SIF_CreateFont(const void* data, uint32_t size, GUI_FONT* font) {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     if (!bytes || !font || size < SIF_HEADER_SIZE) return false;
-    if (reinterpret_cast<uintptr_t>(bytes) % alignof(GUI_FONT_GLYPH) != 0) return false;
     if (read32(bytes) != SIF_MAGIC) return false;
 
     const uint32_t ySize = read16(bytes + 4);

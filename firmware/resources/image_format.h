@@ -67,7 +67,6 @@ constexpr uint32_t STORED_FONT_MAGIC = 0x50495547; // "GUIP"
 constexpr uint32_t STORED_FONT_HEADER_SIZE = 16;
 constexpr uint32_t STORED_FONT_RANGE_SIZE = 4;
 constexpr uint32_t STORED_FONT_CHAR_SIZE = 12;
-constexpr uint32_t STORED_FONT_ALIGN = 4; // the font is used in place
 
 inline uint16_t readLe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);

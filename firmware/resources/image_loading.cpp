@@ -30,7 +30,8 @@ void readFlashInto(uint8_t* buffer, uint32_t capacity, uint32_t from, uint64_t t
 bool headerValid(const uint8_t* buffer) {
     const uint16_t magic = readLe16(buffer);
     if (magic != MAGIC) {
-        perr("!Data Flash header is not valid!  Magic was 0x%04X, not 0x%04X\r", unsigned(magic), unsigned(MAGIC));
+        perr("!Data Flash header is not valid!  Magic was 0x%04X, not 0x%04X\r", unsigned(magic),
+             unsigned(MAGIC));
         return false;
     }
     return true;
@@ -41,7 +42,8 @@ void earlySplash(uint8_t* buffer, uint32_t capacity) {
     if (eepromData.splashOn != MARKER_ON || eepromData.SPL != 1) return;
     const uint8_t* entry = buffer + DIRECTORY_AT + ENTRY_SIZE;
     const uint8_t type = entry[ENTRY_TYPE];
-    if (type != RECORD_BITMAP && type != RECORD_COMPRESSED_BITMAP && type != RECORD_TRANSPARENT_BITMAP) return;
+    if (type != RECORD_BITMAP && type != RECORD_COMPRESSED_BITMAP && type != RECORD_TRANSPARENT_BITMAP)
+        return;
     const uint64_t end = uint64_t{readLe32(entry + ENTRY_DATA)} + readLe32(entry + ENTRY_SIZE_FIELD);
     if (end < FIRST_READ || end - FIRST_READ >= ExtMemSize) return;
     readFlashInto(buffer, capacity, FIRST_READ, end);
@@ -51,21 +53,28 @@ void earlySplash(uint8_t* buffer, uint32_t capacity) {
     ZQ_Visibility_Init();
 }
 
+// A load that fails after the header came in must not leave its magic behind: the lookups
+// would take whatever else arrived (a download cut short, say) for an image.
+int failedLoad(uint8_t* buffer) {
+    if (readLe16(buffer) == MAGIC) writeLe16(buffer, 0);
+    return 1;
+}
+
 } // namespace
 
 int Flash1LoadFile(uint8_t* buffer, uint32_t size) {
     if (size < FIRST_READ) return 1;
     extMemInvalidate();
     ReadSerialFlash(0, FIRST_READ, buffer);
-    if (!headerValid(buffer)) return 1;
+    if (!headerValid(buffer)) return failedLoad(buffer);
     const uint32_t imageSize = readLe32(buffer + HEADER_IMAGE_SIZE);
     if (imageSize > ExtMemSize) {
         perr("!Data Flash size is not valid! (%d)\r", int(imageSize));
-        return 1;
+        return failedLoad(buffer);
     }
     earlySplash(buffer, size);
     ReadSerialFlash(0, HEADER_SIZE, buffer);
-    if (!headerValid(buffer)) return 1;
+    if (!headerValid(buffer)) return failedLoad(buffer);
     pout(":loading %dKB bitmap/macro file from data flash\r", int(imageSize / 1024));
     readFlashInto(buffer, size, HEADER_SIZE, imageSize);
     return 0;

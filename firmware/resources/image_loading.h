@@ -9,7 +9,7 @@
 int ZQ_Load_ExtMem();
 
 // Loads the image stored from Data Flash address 0 into `buffer` (at most `size` bytes): 0 loaded,
-// 1 failed. The caller runs the relocation pass.
+// 1 failed, and the buffer then holds no magic. The caller runs the relocation pass.
 int Flash1LoadFile(uint8_t* buffer, uint32_t size);
 
 unsigned CmdLoadExtMem(char* line); // "*LOAD"

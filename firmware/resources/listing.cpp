@@ -3,14 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "firmware/common/text_utils.h"
 #include "firmware/resources/ext_mem.h"
 
 using namespace image_format;
 
 namespace {
 
-// Long enough for "    '" + a 127-character macro line + "'\r".
-constexpr size_t LINE_SIZE = 160;
+// One transmission: 128 characters and the NUL.
+constexpr size_t LINE_SIZE = 129;
+
+// `prefix`, stored text written out for the host (at most `maxChars` bytes of it), `suffix`:
+// one line that a single transmission holds, the text shortened so that the suffix stays.
+void storedTextLine(const char* prefix, const char* text, size_t maxChars, const char* suffix,
+                    ListingSink sink, void* context) {
+    char line[LINE_SIZE];
+    const size_t start = static_cast<size_t>(std::snprintf(line, sizeof line, "%s", prefix));
+    const size_t end =
+        start + hostSafeText(line + start, sizeof line - start - std::strlen(suffix), text, maxChars);
+    std::snprintf(line + end, sizeof line - end, "%s", suffix);
+    sink(line, context);
+}
 
 void recordLine(unsigned index, ListingSink sink, void* context) {
     const ExtDirEntry* entry = extEntry(index);
@@ -35,20 +48,15 @@ void recordLine(unsigned index, ListingSink sink, void* context) {
 }
 
 void macroLines(unsigned n, ListingSink sink, void* context) {
-    char line[LINE_SIZE];
+    char number[24];
     const ExtMacroItem* item = ZQ_GetMacro(static_cast<int>(n));
     const unsigned shown = item ? item->number : n; // the number the image gives its macro
     const char* name = extMacroName(n);
-    if (name && *name)
-        std::snprintf(line, sizeof line, "  #%u: %.100s\r", shown, name);
-    else
-        std::snprintf(line, sizeof line, "  #%u:\r", shown);
-    sink(line, context);
+    std::snprintf(number, sizeof number, name && *name ? "  #%u: " : "  #%u:", shown);
+    storedTextLine(number, name ? name : "", 100, "\r", sink, context);
     const char* text = extMacroLine(item, 0);
-    for (unsigned i = 0; i < extMacroLineCount(item) && text; ++i, text = extNextMacroLine(text)) {
-        std::snprintf(line, sizeof line, "    '%.127s'\r", text);
-        sink(line, context);
-    }
+    for (unsigned i = 0; i < extMacroLineCount(item) && text; ++i, text = extNextMacroLine(text))
+        storedTextLine("    '", text, 127, "'\r", sink, context);
 }
 
 } // namespace
@@ -93,13 +101,11 @@ bool extListMacros(int only, ListingSink sink, void* context) {
 }
 
 void extListFontNames(ListingSink sink, void* context) {
-    char line[LINE_SIZE];
     for (int i = extNextUserFont(-1); i >= 0; i = extNextUserFont(i)) {
         const char* name;
         const uint8_t* data;
         uint32_t bytes;
-        if (!extUserFont(static_cast<unsigned>(i), name, data, bytes)) continue;
-        std::snprintf(line, sizeof line, "%.150s\r", name);
-        sink(line, context);
+        if (extUserFont(static_cast<unsigned>(i), name, data, bytes))
+            storedTextLine("", name, 150, "\r", sink, context);
     }
 }

@@ -41,7 +41,7 @@ void sendTimingLine() {
 }
 
 void drawFigure() {
-    uint8_t pen = GUI_SetPenSize(1);
+    const uint16_t pen = GUI_SetPenSize(1);
     for (const GUI_RECT& line : FIGURE)
         GUI_DrawLine(line.x0, line.y0, line.x1, line.y1);
     GUI_SetPenSize(pen);

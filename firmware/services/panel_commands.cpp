@@ -6,6 +6,7 @@
 #include "firmware/config/settings.h"
 #include "firmware/common/result_codes.h"
 #include "firmware/common/version.h"
+#include "firmware/graphics/drawing_state.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/leds.h"
@@ -186,6 +187,6 @@ unsigned CmdWaitRowFromOrigin(char* line) {
         txNotify(":Incorrect parameters\r");
         return RESULT_ERROR;
     }
-    wrf(row);
+    wrf(row, Origin_Y);
     return RESULT_OK;
 }

@@ -156,8 +156,22 @@ TEST_F(DrawingStateTest, PenSizesFromOneToTheShorterScreenSide) {
     }
     EXPECT_EQ(run(CmdPenSize, "p 1"), 1u);
     EXPECT_EQ(GUI_GetPenSize(), 1);
-    EXPECT_EQ(run(CmdPenSize, "p 480"), 1u);
-    EXPECT_EQ(GUI_GetPenSize(), static_cast<uint8_t>(480)) << "the library's pen is a byte";
+    for (unsigned size : {255u, 256u, 300u, 480u}) {
+        const std::string line = "p " + std::to_string(size);
+        EXPECT_EQ(run(CmdPenSize, line.c_str()), 1u) << line;
+        EXPECT_EQ(GUI_GetPenSize(), size) << line;
+    }
+}
+
+// Pens above a byte are held whole wherever the pen is kept: the slots of "ss" and the report.
+TEST_F(DrawingStateTest, WidePensAreSavedRestoredAndReportedWhole) {
+    run(CmdPenSize, "p 300");
+    EXPECT_EQ(run(CmdSaveState, "ss"), 1u);
+    run(CmdPenSize, "p 2");
+    EXPECT_EQ(run(CmdRestoreState, "sr"), 1u);
+    EXPECT_EQ(GUI_GetPenSize(), 300u);
+    EXPECT_NE(stateReport("*STATEF").find(" p 0x12C "), std::string::npos);
+    EXPECT_NE(stateReport("*STATE").find(" 0x12C "), std::string::npos);
 }
 
 // ---------------------------------------------------------------- origin and cursor
@@ -322,6 +336,10 @@ TEST_F(DrawingStateTest, LabelledStateReportIsSentWholeEvenAtItsLongest) {
     EXPECT_EQ(report, "*STATE:Bclr 0xFFFFFF Fclr 0x000000 p 0x01 line 0x00 dm 0x00 ta 0x00 tm TR "
                       "oX 0xFFFFFFFF oY 0xFFFFFFFE X 0xFFFFFFFC Y 0xFFFFFFFA\r");
     EXPECT_EQ(report.size(), 128u);
+    run(CmdPenSize, "p 480"); // one digit more than a transmission holds
+    EXPECT_EQ(stateReport("*STATEF"),
+              "*STATE:Bclr 0xFFFFFF Fclr 0x000000 p 0x1E0 line 0x00 dm 0x00 ta 0x00 tm TR "
+              "oX 0xFFFFFFFF oY 0xFFFFFFFE X 0xFFFFFFFC Y 0xFFFFFFFA\r");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "firmware/graphics/font_table.h"
 #include "firmware/gui/context.h"
 #include "firmware/resources/ext_mem.h"
+#include "firmware/resources/listing.h"
 #include "firmware/resources/resource_commands.h"
 #include "firmware/serial/serial_ports.h"
 #include "sim/board/board.h"
@@ -146,6 +147,28 @@ TEST_F(ExtMemTest, MacroTableAloneHasNoBitmaps) {
     EXPECT_EQ(received(), ":index outside valid range\r");
 }
 
+// XON and XOFF among stored bytes would start or stop a host that honours flow control: the
+// listings write them as the animation listing writes control bytes. Each line still fits one
+// transmission and ends with its own closing characters.
+TEST_F(ExtMemTest, ListingsNeverSendFlowControlBytes) {
+    const std::string longLine = "t \"" + std::string(130, '\x13') + "\"";
+    ImageBuilder image(2);
+    image.macros({{"t \"\x11\" 0 0", longLine}}, {"x\x13y"});
+    image.font(1, "f\x11\x13", storedFont('A', 1, 1, {0x80}));
+    image.load();
+    EXPECT_EQ(run(CmdListMacros, "lsmac 1"), 1u);
+    const std::string listing = received();
+    EXPECT_EQ(listing.find_first_of("\x11\x13"), std::string::npos);
+    std::string expected = "Macro Definition\r  #1: x\\x13y\r    't \"\\x11\" 0 0'\r    't \"";
+    while (expected.size() - expected.rfind('\r') - 1 + 4 + 2 <= 128)
+        expected += "\\x13";
+    EXPECT_EQ(listing, expected + "'\r");
+
+    std::string fonts;
+    extListFontNames([](const char* line, void* out) { *static_cast<std::string*>(out) += line; }, &fonts);
+    EXPECT_EQ(fonts, "f\\x11\\x13\r");
+}
+
 TEST_F(ExtMemTest, WithoutTheMagicNothingIsFound) {
     ImageBuilder builder = mixedImage();
     builder.load();
@@ -257,7 +280,7 @@ TEST_F(ExtMemTest, HeaderSizeAboveTheCapacityIsNotRelocated) {
 namespace {
 
 // Stored-font data without their magic are bytes of the image, not a library font: choosing
-// such a font leaves the library's font as it was.
+// such a font is refused and leaves the library's font as it was.
 TEST_F(ExtMemTest, UserFontWithoutItsMagicIsNeverFollowed) {
     ImageBuilder image(2);
     image.macros({});
@@ -266,8 +289,9 @@ TEST_F(ExtMemTest, UserFontWithoutItsMagicIsNeverFollowed) {
     image.load();
     GUIDEMO_SetFont("16");
     const GUI_FONT* before = GUI_GetFont();
-    EXPECT_TRUE(GUIDEMO_SetFont("bogus"));
+    EXPECT_FALSE(GUIDEMO_SetFont("bogus"));
     EXPECT_EQ(GUI_GetFont(), before);
+    EXPECT_STREQ(ZQ_GetCurrentFontName(), "16");
     EXPECT_EQ(ZQ_SetFont(ZQ_FindFont("bogus"), &CmdFont), 0);
 }
 

@@ -943,13 +943,24 @@ TEST_F(GuiText, StoredFontDataThatDoNotFitAreRefused) {
         }
     }
 
-    // Data off a 4-byte boundary cannot be used in place, and no data is no font.
+    // Data off a 4-byte boundary are used in place as well (the image puts them right after a
+    // name of any length); no data is no font.
     StoredFont data = storedFont(Y_SIZE, Y_DIST, BASELINE, two);
     std::vector<uint32_t> shifted(data.words.size() + 1);
-    uint8_t* odd = reinterpret_cast<uint8_t*>(shifted.data()) + 2;
+    uint8_t* odd = reinterpret_cast<uint8_t*>(shifted.data()) + 1;
     std::memcpy(odd, data.data(), data.size);
     GUI_FONT font;
-    EXPECT_FALSE(GUI_SIF_CreateFont(odd, data.size, &font));
+    GUI_FONT aligned;
+    ASSERT_TRUE(GUI_SIF_CreateFont(data.data(), data.size, &aligned));
+    ASSERT_TRUE(GUI_SIF_CreateFont(odd, data.size, &font));
+    EXPECT_EQ(GUI_GetFont(), &font);
+    for (uint16_t code : {uint16_t{'a'}, uint16_t{'b'}}) {
+        const GUI_FONT_GLYPH *shiftedGlyph = fontGlyph(font, code), *alignedGlyph = fontGlyph(aligned, code);
+        ASSERT_NE(shiftedGlyph, nullptr) << code;
+        EXPECT_EQ(shiftedGlyph->xDist, alignedGlyph->xDist) << code;
+        EXPECT_EQ(shiftedGlyph->offset, alignedGlyph->offset) << code;
+        EXPECT_EQ(fontGlyphBits(font, *shiftedGlyph), odd + alignedGlyph->offset) << code;
+    }
     EXPECT_FALSE(GUI_SIF_CreateFont(nullptr, data.size, &font));
     EXPECT_FALSE(GUI_SIF_CreateFont(data.data(), data.size, nullptr));
 }

@@ -17,6 +17,7 @@
 #include "firmware/gui/context.h"
 #include "firmware/resources/ext_mem.h"
 #include "firmware/resources/image_loading.h"
+#include "firmware/resources/resource_commands.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/serial_flash.h"
 #include "sim/board/board.h"
@@ -103,13 +104,23 @@ TEST_F(ImageLoadingTest, FailuresSayWhy) {
              writeLe32(f + HEADER_IMAGE_SIZE, ExtMemSize + 1);
          },
          "!Data Flash size is not valid! (11534337)\r" + NO_IMAGE},
+        {"a download cut after the magic", [](uint8_t* f) { writeLe16(f, MAGIC); },
+         "!Data Flash size is not valid! (-1)\r" + NO_IMAGE},
     };
     for (const Case& c : cases) {
+        splashImage().load(); // a good image in RAM before
         std::memset(storage.flash, 0xFF, storage.flashSize);
         c.spoil(storage.flash);
         EXPECT_EQ(ZQ_Load_ExtMem(), 0) << c.what;
         EXPECT_EQ(received(), c.messages) << c.what;
+        // Whatever the load left in the buffer, the lookups see no image.
+        EXPECT_FALSE(extMemValid()) << c.what;
+        EXPECT_EQ(extRecordCount(), 0u) << c.what;
         EXPECT_EQ(ZQ_GetExtBitmap(1), nullptr) << c.what;
+        EXPECT_EQ(ZQ_GetMacro(1), nullptr) << c.what;
+        EXPECT_EQ(ZQ_FindFont("tiny"), nullptr) << c.what;
+        EXPECT_EQ(test_host::runHandler(CmdListBitmaps, "ls"), 0u) << c.what;
+        EXPECT_EQ(received().rfind("external memory invalid (found ", 0), 0u) << c.what;
     }
 }
 

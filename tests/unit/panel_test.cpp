@@ -19,6 +19,7 @@
 #include "firmware/board/row_wait.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
+#include "firmware/graphics/drawing_state.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "sim/board/board.h"
@@ -387,6 +388,16 @@ TEST_F(RowWaitTest, WithoutANumberTheRowIsZeroAndWrfTakesItsSecondNumber) {
     waitFor(CmdWaitRowFromOrigin, "wrf 0 240", 3);
     EXPECT_TRUE(rowWaitOver(frameTimer, rowWaitTarget(240, msPerFrame, LCD_HEIGHT), msPerFrame / 2));
     EXPECT_EQ(rig.received(), "");
+
+    // The row is taken from the drawing origin; "wvr" stays absolute.
+    Origin_Y = 240;
+    waitFor(CmdWaitRowFromOrigin, "wrf 0 0", 3);
+    EXPECT_TRUE(rowWaitOver(frameTimer, rowWaitTarget(240, msPerFrame, LCD_HEIGHT), msPerFrame / 2));
+    waitFor(CmdWaitRowFromOrigin, "wrf 0 -240", 20);
+    EXPECT_TRUE(rowWaitOver(frameTimer, rowWaitTarget(0, msPerFrame, LCD_HEIGHT), msPerFrame / 2));
+    waitFor(CmdWaitRow, "wvr 0", 20);
+    EXPECT_TRUE(rowWaitOver(frameTimer, rowWaitTarget(0, msPerFrame, LCD_HEIGHT), msPerFrame / 2));
+    Origin_Y = 0;
 
     for (const char* line : {"wrf 240", "wrf", "wrf x 3"}) {
         gpTimer = 0;

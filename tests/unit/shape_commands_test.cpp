@@ -24,6 +24,7 @@
 #include "firmware/serial/serial_ports.h"
 #include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
+#include "tests/unit/image_builder.h"
 
 namespace {
 
@@ -186,6 +187,23 @@ TEST_F(ShapeCommandsTest, LineIsOffsetByTheOrigin) {
     EXPECT_EQ(run(CmdLine, "l 0 0 5"), 0u);
 }
 
+// A pen is as wide as "p" says up to the shorter screen side, not that size modulo 256.
+TEST_F(ShapeCommandsTest, LinesAndCirclesWithPensAboveAByte) {
+    ASSERT_EQ(run(CmdPenSize, "p 300"), 1u);
+    EXPECT_EQ(run(CmdLine, "l 100 240 700 240"), 1u);
+    EXPECT_EQ(at(400, 240 - 140), BLACK);
+    EXPECT_EQ(at(400, 240 + 140), BLACK);
+    EXPECT_EQ(at(400, 240 - 160), GROUND);
+    EXPECT_EQ(at(400, 240 + 160), GROUND);
+
+    GUI_Clear();
+    ASSERT_EQ(run(CmdPenSize, "p 256"), 1u);
+    EXPECT_EQ(run(CmdCircle, "c 400 240 200"), 1u);
+    EXPECT_EQ(at(400 + 200 + 120, 240), BLACK); // the ring reaches half the pen beyond the radius
+    EXPECT_EQ(at(400 + 200 - 120, 240), BLACK);
+    EXPECT_EQ(at(400, 240), GROUND);
+}
+
 TEST_F(ShapeCommandsTest, LinesFarOutsideTheScreenAreClippedWithoutOverflow) {
     run(CmdOrigin, "o 5 0");
     EXPECT_EQ(run(CmdLine, "l -2147483648 0 2147483647 0"), 1u);
@@ -315,6 +333,31 @@ TEST_F(ShapeCommandsTest, ClearWidgetsLeavesTheScreen) {
         EXPECT_EQ(GUI_GetDispPosX(), 0) << line;
         EXPECT_EQ(GUI_GetLBorder(), 0) << line;
     }
+}
+
+// "zs" with the number of a stored bitmap puts it on the screen at (0, 0), whatever the origin
+// was; a number that names no bitmap leaves the screen.
+TEST_F(ShapeCommandsTest, ClearWidgetsWithABitmapNumberDrawsThatBitmap) {
+    test_image::ImageBuilder image(3);
+    image.macros({});
+    image.bitmap(1, image_format::RECORD_BITMAP, 2, 2, test_image::pixels({RED, GREEN, WHITE, RED}));
+    image.font(2, "tiny", test_image::storedFont('A', 2, 2, {0x80, 0x40}));
+    image.load();
+    for (const char* line : {"zs 2", "zs 3", "zs -7"}) {
+        EXPECT_EQ(run(CmdClearWidgets, line), 1u) << line;
+        EXPECT_EQ(count(GROUND), size_t(LCD_PIXELS)) << line;
+    }
+    run(CmdOrigin, "o 10 20");
+    EXPECT_EQ(run(CmdClearWidgets, "zs 1"), 1u);
+    EXPECT_EQ(at(0, 0), RED);
+    EXPECT_EQ(at(1, 0), GREEN);
+    EXPECT_EQ(at(0, 1), WHITE);
+    EXPECT_EQ(at(1, 1), RED);
+    EXPECT_EQ(count(GROUND), size_t(LCD_PIXELS - 4));
+    EXPECT_EQ(Origin_X, 0);
+    EXPECT_EQ(Origin_Y, 0);
+    std::memset(ExtMemBuffer, 0, 64);
+    ZQ_Fixup_ExtMem();
 }
 
 } // namespace
