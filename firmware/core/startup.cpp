@@ -22,7 +22,6 @@
 #include "firmware/storage/i2c_eeprom.h"
 #include "firmware/storage/serial_flash.h"
 
-uint8_t splashShown;
 
 namespace {
 

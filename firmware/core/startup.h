@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// A splash picture is on the screen already (shown while the resource image loaded).
-extern uint8_t splashShown;
-
 void InitEverything();
 void ZQ_main();
 [[noreturn]] void GUIDEMO_main();

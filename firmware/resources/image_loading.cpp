@@ -3,7 +3,6 @@
 #include "firmware/board/panel_power.h"
 #include "firmware/common/settings_record.h"
 #include "firmware/common/result_codes.h"
-#include "firmware/core/startup.h"
 #include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/stored_fonts.h"
 #include "firmware/resources/ext_mem.h"
@@ -11,6 +10,8 @@
 #include "firmware/storage/serial_flash.h"
 
 using namespace image_format;
+
+uint8_t splashShown;
 
 namespace {
 

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// A splash picture is on the screen already (shown while the resource image loaded).
+extern uint8_t splashShown;
+
 // Loads the image and runs the relocation pass: 1 loaded, 0 failed (the controller goes on
 // without bitmaps, macros or user fonts).
 int ZQ_Load_ExtMem();
