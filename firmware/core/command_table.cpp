@@ -21,8 +21,8 @@
 #include "firmware/graphics/text_commands.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/resources/resource_commands.h"
-#include "firmware/serial/baud_commands.h"
-#include "firmware/serial/port_roles.h"
+#include "firmware/config/baud_commands.h"
+#include "firmware/config/port_role_commands.h"
 #include "firmware/storage/flash_commands.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.

@@ -15,8 +15,8 @@
 #include "firmware/config/settings_commands.h"
 #include "firmware/core/command_matcher.h"
 #include "firmware/core/system_commands.h"
-#include "firmware/serial/baud_commands.h"
-#include "firmware/serial/port_roles.h"
+#include "firmware/config/baud_commands.h"
+#include "firmware/config/port_role_commands.h"
 #include "firmware/storage/flash_commands.h"
 
 namespace {

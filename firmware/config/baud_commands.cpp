@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "firmware/config/settings.h"
-#include "serial_ports.h"
-#include "transmit.h"
+#include "firmware/serial/serial_ports.h"
+#include "firmware/serial/transmit.h"
 
 namespace {
 

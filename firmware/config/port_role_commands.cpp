@@ -1,8 +1,8 @@
-#include "port_roles.h"
+#include "port_role_commands.h"
 
 #include "firmware/config/settings.h"
-#include "line_input.h"
-#include "serial_ports.h"
+#include "firmware/serial/line_input.h"
+#include "firmware/serial/serial_ports.h"
 
 constexpr uint8_t NO_RS485_ADDRESS = 0xFF;
 
