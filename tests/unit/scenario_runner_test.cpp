@@ -135,15 +135,22 @@ TEST_F(ScenarioRunnerTest, ACrashFailsTheLineItHappenedIn) {
     EXPECT_FALSE(link.on());
 }
 
-TEST_F(ScenarioRunnerTest, PixelsAreWidenedAsTheFirmwareReadsThemOut) {
-    EXPECT_EQ(run("expect-pixel 5 5 000000\n"
-                  "send \"F\"\n"
-                  "wait 30\n"
-                  "expect-pixel 5 5 F80000\n"
-                  "expect-pixel 799 479 F80008\n"),
+TEST_F(ScenarioRunnerTest, PixelsMatchEveryColourWithTheirFiveSixFiveForm) {
+    EXPECT_EQ(run("expect-pixel 0 0 070307\n" // black
+                  "expect-pixel 0 0 FF0000\n"),
               1);
-    EXPECT_EQ(output, "t.scn:5: expect-pixel 799 479 F80008\n"
-                      "  expected pixel (799, 479) to be F80008\n"
+    EXPECT_EQ(output, "t.scn:2: expect-pixel 0 0 FF0000\n"
+                      "  expected pixel (0, 0) to be FF0000 (565 value F800)\n"
+                      "  it is 000000 (the LCD controller has not been started)\n");
+    EXPECT_EQ(run("send \"F\"\n"
+                  "wait 30\n"
+                  "expect-pixel 5 5 F80000\n" // as the firmware reads it out
+                  "expect-pixel 5 5 FF0000\n" // as a screenshot shows it
+                  "expect-pixel 5 5 FF0307\n"
+                  "expect-pixel 5 5 FF0400\n"),
+              1);
+    EXPECT_EQ(output, "t.scn:6: expect-pixel 5 5 FF0400\n"
+                      "  expected pixel (5, 5) to be FF0400 (565 value F820)\n"
                       "  it is F80000 (565 value F800)\n");
 }
 

@@ -24,6 +24,11 @@ uint32_t widenLikeTheFirmware(uint16_t px) {
     return red << 16 | green << 8 | blue;
 }
 
+// The panel's 5-6-5 form of a 24-bit colour: the low bits of each component are dropped.
+uint16_t reduce(uint32_t rgb) {
+    return static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F));
+}
+
 } // namespace
 
 std::string shown(const std::string& bytes) {
@@ -151,12 +156,15 @@ bool Runner::expectPixel(const Command& c) {
     powerOn();
     Frame frame = link_.frame();
     uint16_t px = frame.at(c.x, c.y);
-    uint32_t got = widenLikeTheFirmware(px);
-    if (got == c.rgb) return true;
-    char raw[8];
+    // Any colour that the panel shows as this pixel matches: FFFFFF as well as F8FCF8 for white.
+    uint16_t want = reduce(c.rgb);
+    if (px == want) return true;
+    char raw[8], wanted[8];
     std::snprintf(raw, sizeof raw, "%04X", px);
+    std::snprintf(wanted, sizeof wanted, "%04X", want);
     std::string detail = "expected pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") to be " +
-                         hexColour(c.rgb) + "\n  it is " + hexColour(got);
+                         hexColour(c.rgb) + " (565 value " + wanted + ")\n  it is " +
+                         hexColour(widenLikeTheFirmware(px));
     detail += frame.running ? std::string(" (565 value ") + raw + ")"
                             : " (the LCD controller has not been started)";
     return fail(c, detail);
