@@ -119,16 +119,21 @@ TEST_F(ScenarioRunnerTest, CommandsWithoutADeviceModelFailOnOneLine) {
         {"card remove\n", "t.scn:1: card: the board has no SD card model yet\n"},
     };
     for (const auto& [script, message] : cases) {
-        EXPECT_EQ(run(script), 1) << script;
+        EXPECT_EQ(run(script), Runner::ERROR) << script;
         EXPECT_EQ(output, message);
     }
+}
+
+TEST_F(ScenarioRunnerTest, AScreenshotThatCannotBeWrittenIsNotAFailedExpectation) {
+    EXPECT_EQ(run("wait 1\nscreenshot /nonexistent-folder/a.png\nwait 1\n"), Runner::ERROR);
+    EXPECT_EQ(output.rfind("t.scn:2: screenshot: ", 0), 0u) << output;
 }
 
 TEST_F(ScenarioRunnerTest, ACrashFailsTheLineItHappenedIn) {
     EXPECT_EQ(run("expect \"\\r\"\n"
                   "send \"A\"\n"
                   "wait 10\n"),
-              1);
+              Runner::CRASHED);
     EXPECT_EQ(
         output.rfind("t.scn:2: the board crashed: the board process was killed by signal 6 (Aborted)", 0), 0u)
         << output;

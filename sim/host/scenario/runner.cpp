@@ -49,13 +49,14 @@ Runner::Runner(BoardLink& link, std::string file, std::FILE* out)
 
 int Runner::run(const std::vector<Command>& commands) {
     for (const Command& c : commands) {
+        result_ = FAILED;
         try {
-            if (!execute(c)) return 1;
+            if (!execute(c)) return result_;
         } catch (const BoardCrashed& e) {
-            return note(c, std::string("the board crashed: ") + e.what()), 1;
+            return note(c, std::string("the board crashed: ") + e.what(), CRASHED), result_;
         }
     }
-    return 0;
+    return PASSED;
 }
 
 void Runner::powerOn() {
@@ -148,7 +149,7 @@ bool Runner::expectSilence(const Command& c) {
 bool Runner::screenshot(const Command& c) {
     powerOn();
     std::string error;
-    if (!writePng(c.text, link_.frame(), error)) return fail(c, "screenshot: " + error);
+    if (!writePng(c.text, link_.frame(), error)) return note(c, "screenshot: " + error);
     return true;
 }
 
@@ -180,7 +181,8 @@ bool Runner::expectLed(const Command& c) {
                        (lit ? "lit" : "dark"));
 }
 
-bool Runner::note(const Command& c, const std::string& problem) {
+bool Runner::note(const Command& c, const std::string& problem, int result) {
+    result_ = result;
     std::fprintf(out_, "%s:%u: %s\n", file_.c_str(), c.line, problem.c_str());
     return false;
 }
