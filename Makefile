@@ -2,7 +2,7 @@
 STATE ?= build/state
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build run test firmware-arm fuzz bench clean
+.PHONY: all deps build run test check firmware-arm fuzz fuzz-build bench clean
 
 all: build
 
@@ -16,17 +16,23 @@ build: deps
 run: build
 	@scripts/start-board build/bin $(STATE) --screenshot build/screen.png
 
-test: build firmware-arm
-	@ctest --preset dev
-	@$(MAKE) --no-print-directory fuzz
+# Every test, the ARM build and every fuzzer for FUZZ_SECONDS; the last line is the verdict.
+test: build firmware-arm fuzz-build
+	@scripts/run-tests --fuzz $(FUZZ_SECONDS)
+
+# Everything but the fuzzers.
+check: build firmware-arm
+	@scripts/run-tests
 
 firmware-arm: deps
 	@cmake --preset arm >/dev/null
 	@cmake --build --preset arm
 
-fuzz: deps
+fuzz-build: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
+
+fuzz: fuzz-build
 	@scripts/run-fuzzers build/bin/fuzz $(FUZZ_SECONDS)
 
 bench: deps

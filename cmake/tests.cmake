@@ -18,6 +18,10 @@ add_test(NAME scenario.same_bytes_every_run
     COMMAND ${CMAKE_SOURCE_DIR}/tests/scenarios/check_determinism.sh $<TARGET_FILE:veka5-sim>
             ${CMAKE_SOURCE_DIR}/tests/scenarios ${CMAKE_BINARY_DIR}/determinism)
 
+add_test(NAME scenario.readme_example
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/scenarios/readme_example.sh $<TARGET_FILE:veka5-sim>
+            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/readme_example.scn)
+
 # End-to-end: real clients of the simulated board.
 find_program(SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)

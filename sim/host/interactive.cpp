@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,8 @@ namespace {
 constexpr Time SLICE = 5 * NS_PER_MS;
 // The least a paced run moves on at a time.
 constexpr Time MIN_STEP = NS_PER_MS;
+// How long ended input may stay held by XOFF before it is given up.
+constexpr Time XOFF_PATIENCE = 60 * NS_PER_S;
 
 volatile std::sig_atomic_t g_stop = 0;
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
@@ -48,6 +50,8 @@ const volatile std::sig_atomic_t& StopSignals::flag() const {
 void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
                     const InteractiveOptions& options, const volatile std::sig_atomic_t& stop) {
     std::array<std::string, 2> output;
+    // Per port: since when neither the host end nor the controller has sent anything.
+    std::array<Time, 2> quietSince{};
     // The link outlives this run; whatever way the run ends, it must not keep pointing here.
     struct Restore {
         BoardLink& link;
@@ -57,9 +61,12 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
             link.setInterruptFlag(nullptr);
         }
     } restore{link, link.onEvent};
-    link.onEvent = [&output, previous = link.onEvent](const Event& e) {
+    link.onEvent = [&output, &quietSince, previous = link.onEvent](const Event& e) {
         if (previous) previous(e);
-        if (e.kind == EventKind::HostReceived && e.port < 2) output[e.port] += static_cast<char>(e.value);
+        if (e.kind == EventKind::HostReceived && e.port < 2) {
+            output[e.port] += static_cast<char>(e.value);
+            quietSince[e.port] = e.time;
+        }
     };
     link.setInterruptFlag(&stop);
     link.powerOn();
@@ -67,7 +74,6 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
     using Clock = std::chrono::steady_clock;
     const Clock::time_point wallStart = Clock::now();
     const Time virtualStart = link.now();
-    std::optional<Time> endAt;
     std::vector<pollfd> fds;
 
     while (!stop) {
@@ -85,7 +91,6 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
                 target = link.now();
             }
         }
-        if (endAt) target = std::min(target, *endAt);
 
         fds.clear();
         for (Attachment* a : ports)
@@ -95,6 +100,14 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
         bool quit = false;
         for (unsigned p = 0; p < 2; ++p) {
             if (!ports[p]) continue;
+            // New settings first: a client sets its rate, then writes.
+            LineSettings line;
+            if (ports[p]->settingsChanged(line)) {
+                HostSettings h = link.settings(p);
+                h.baud = line.baud;
+                h.flow = line.flow;
+                link.configure(p, h);
+            }
             std::string in;
             ports[p]->service(in);
             if (!in.empty()) link.send(p, in);
@@ -109,16 +122,24 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
             output[p].clear();
         }
 
-        if (!endAt) {
-            bool ended = false, sending = false;
-            for (unsigned p = 0; p < 2; ++p) {
-                if (!ports[p] || !ports[p]->inputEnded()) continue;
-                ended = true;
-                sending = sending || !link.host(p).idle;
+        for (unsigned p = 0; p < 2; ++p) {
+            if (!ports[p]) continue;
+            const HostStatus& h = link.host(p);
+            if (ports[p]->inputEnded() && !h.idle && h.held && link.now() - h.heldSince >= XOFF_PATIENCE) {
+                std::fprintf(stderr,
+                             "veka5-sim: port %u: the controller has held the input with XOFF for 60 s\n", p);
+                ports[p]->inputServed();
+                quietSince[p] = link.now();
             }
-            if (ended && !sending) endAt = link.now() + options.answerTime;
+            if (!ports[p]->inputEnded() || !h.idle) {
+                quietSince[p] = std::max(quietSince[p], link.now());
+                continue;
+            }
+            if (link.now() - quietSince[p] >= options.quietTime) {
+                ports[p]->inputServed();
+                quietSince[p] = link.now(); // a next client's input counts from here
+            }
         }
-        if (endAt && link.now() >= *endAt) break;
     }
 }
 

@@ -23,13 +23,15 @@ class StopSignals {
 
 struct InteractiveOptions {
     unsigned speed = 1; // virtual seconds per wall second; 0 for as fast as possible
-    // After the input of a stdio port has ended and its host end has sent everything, the
-    // board runs this long for its answer.
-    Time answerTime = 200 * NS_PER_MS;
+    // Once the input of a port has ended, its host end has sent all of it and the controller
+    // has sent nothing on that port for this long, the controller is taken to have answered.
+    Time quietTime = DEFAULT_QUIET_MS * NS_PER_MS;
+    static constexpr unsigned DEFAULT_QUIET_MS = 1000;
 };
 
-// Powers the board on and runs it until an attachment asks to quit, a stop signal comes, or
-// the input of a stdio port has ended and the board has had time to answer.
+// Powers the board on and runs it until an attachment asks to quit (a stdio port quits once
+// its input has been served) or a stop signal comes. The host ends follow the line settings
+// their attachments report.
 void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
                     const InteractiveOptions& options, const volatile std::sig_atomic_t& stop);
 

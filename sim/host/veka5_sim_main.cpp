@@ -30,18 +30,23 @@ namespace {
 constexpr const char* PROGRAM = "veka5-sim";
 
 // Exit codes.
-constexpr int EXIT_FAILED = 1; // an expectation did not hold, or a file could not be written
-constexpr int EXIT_USAGE = 2;  // a bad option or a bad script line
-constexpr int EXIT_CRASH = 3;  // the board process died
+constexpr int EXIT_FAILED = 1;  // an expectation did not hold
+constexpr int EXIT_USAGE = 2;   // a bad option or a bad script line
+constexpr int EXIT_CRASH = 3;   // the board process died
+constexpr int EXIT_RUNTIME = 4; // something outside could not be used: a port, a file to write
+static_assert(EXIT_FAILED == sim::scenario::Runner::FAILED && EXIT_CRASH == sim::scenario::Runner::CRASHED &&
+              EXIT_RUNTIME == sim::scenario::Runner::ERROR);
 
 class Usage : public CLI::Formatter {
   public:
     std::string make_usage(const CLI::App*, std::string) const override {
         return "Usage: veka5-sim [--state DIR] [--card IMAGE | --no-card] [--port0 WHERE] [--port1 WHERE]\n"
                "                 [--speed 1|N|max] [--script FILE|-] [--log FILE] [--screenshot FILE.png]\n"
+               "                 [--host-baud RATE] [--flow on|off] [--linger MS] [--factory-settings]\n"
                "                 [--no-eeprom] [--flash-capacity CODE] [--flash-image IMAGE]\n"
                "WHERE: console (the terminal; the default for port 0 when stdin is a terminal, else stdio),\n"
-               "       stdio, pty, tcp:PORT, none (the default for port 1)\n";
+               "       stdio, pty, pty:PATH (a symbolic link at PATH to the PTY), tcp:PORT,\n"
+               "       none (the default for port 1)\n";
     }
 };
 
@@ -57,12 +62,17 @@ struct Options {
     bool noEeprom = false;
     std::string flashCapacity;
     std::string flashImage;
+    uint32_t hostBaud = 115200;
+    std::string flow = "on";
+    unsigned lingerMs = sim::InteractiveOptions::DEFAULT_QUIET_MS;
+    bool factorySettings = false;
 };
 
 // The capacity byte of the Data Flash identification, in hexadecimal ("0x17" or "17").
 bool parseFlashCapacity(const std::string& text, uint8_t& code) {
     std::string digits = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (digits.empty() || digits.size() > 2 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return false;
     code = static_cast<uint8_t>(std::stoul(digits, nullptr, 16));
     return sim::flashBytesForCapacity(code) != 0;
@@ -117,18 +127,29 @@ int runScript(sim::BoardLink& link, const Options& o) {
     return runner.run(commands);
 }
 
-int runAttached(sim::BoardLink& link, const sim::AttachmentChoice (&choices)[2], unsigned speed) {
+int runAttached(sim::BoardLink& link, const sim::AttachmentChoice (&choices)[2], unsigned speed,
+                const Options& o) {
     sim::StopSignals signals;
     std::unique_ptr<sim::Attachment> attachments[2];
+    for (unsigned p = 0; p < 2; ++p) {
+        if (choices[p].kind != sim::AttachmentChoice::Kind::Console) continue;
+        // Said before the terminal goes raw.
+        std::string panel = o.screenshot.empty() ? "(--screenshot FILE.png keeps the panel)"
+                                                 : "and writes the panel to " + o.screenshot;
+        std::fprintf(stderr, "veka5-sim: port %u is this terminal; Ctrl-] quits %s\n", p, panel.c_str());
+    }
     try {
-        for (unsigned p = 0; p < 2; ++p)
-            attachments[p] = sim::makeAttachment(choices[p], p);
+        for (unsigned p = 0; p < 2; ++p) {
+            const sim::HostSettings& h = link.settings(p);
+            attachments[p] = sim::makeAttachment(choices[p], p, sim::LineSettings{h.baud, h.flow});
+        }
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "veka5-sim: %s\n", e.what());
-        return EXIT_FAILED;
+        return EXIT_RUNTIME;
     }
     sim::InteractiveOptions options;
     options.speed = speed;
+    options.quietTime = sim::Time(o.lingerMs) * sim::NS_PER_MS;
     try {
         sim::runInteractive(link, {attachments[0].get(), attachments[1].get()}, options, signals.flag());
     } catch (const sim::BoardCrashed& e) {
@@ -161,16 +182,33 @@ int main(int argc, char** argv) {
     app.add_option("--log", o.log, "Write every byte on the serial lines to FILE")->type_name("FILE");
     app.add_option("--screenshot", o.screenshot, "Write the panel to FILE.png at exit")
         ->type_name("FILE.png");
-    app.add_flag("--no-eeprom", o.noEeprom, "The board has no settings EEPROM: nothing answers on its I2C bus");
+    app.add_option("--host-baud", o.hostBaud,
+                   "Rate of the host ends of both ports, in bit/s (default 115200); a program on a PTY "
+                   "sets its own")
+        ->type_name("RATE");
+    app.add_option("--flow", o.flow,
+                   "Whether the host ends honour XON/XOFF from the controller (default on); a program "
+                   "on a PTY sets its own (IXON)")
+        ->type_name("on|off");
+    app.add_option("--linger", o.lingerMs,
+                   "Once stdio input has ended (or a TCP client has half-closed) and all of it has been "
+                   "sent, the controller is done when it has sent nothing for MS virtual ms (default " +
+                       std::to_string(sim::InteractiveOptions::DEFAULT_QUIET_MS) + ")")
+        ->type_name("MS");
+    app.add_flag("--factory-settings", o.factorySettings,
+                 "Erase the saved settings (DIR/eeprom.bin) before power-on, so that the board starts "
+                 "on its defaults (115200 baud, port 0 main); the Data Flash is kept");
+    app.add_flag("--no-eeprom", o.noEeprom,
+                 "The board has no settings EEPROM: nothing answers on its I2C bus");
     app.add_option("--flash-capacity", o.flashCapacity,
                    "Capacity byte of the Data Flash identification, 0x10..0x18 (default 0x16: M25P32, 4 MiB)")
         ->type_name("CODE");
     app.add_option("--flash-image", o.flashImage,
                    "Write a resource image into the Data Flash from address 0 before power-on")
         ->type_name("IMAGE");
-    app.footer("Exit status: 0 done (every expectation held), 1 an expectation failed, 2 bad option or "
-               "script line,\n"
-               "3 the board crashed.");
+    app.footer("Exit status: 0 done (every expectation held), 1 an expectation failed, 2 a bad option or\n"
+               "script line, 3 the board crashed, 4 something outside could not be used (a port in use, a\n"
+               "file that cannot be written, a device the board has no model of).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -179,6 +217,10 @@ int main(int argc, char** argv) {
     }
 
     if (!o.card.empty()) return usageError("--card: the board has no SD card model yet (use --no-card)");
+
+    if (!sim::scenario::hostBaudSupported(o.hostBaud))
+        return usageError("--host-baud: unsupported rate " + std::to_string(o.hostBaud));
+    if (o.flow != "on" && o.flow != "off") return usageError("--flow: '" + o.flow + "' is not on or off");
 
     unsigned speed = 1;
     bool speedGiven = !o.speed.empty();
@@ -223,18 +265,23 @@ int main(int argc, char** argv) {
     std::string storageError;
     if (!sim::openBoardStorage(storageOptions, storage, storageError))
         return usageError("--state: " + storageError);
+    if (o.factorySettings) std::memset(storage.eeprom, 0xFF, sim::EEPROM_SIZE); // a new chip
     if (!o.flashImage.empty() && !sim::programFlashImage(o.flashImage, storage, storageError))
         return usageError("--flash-image: " + storageError);
 
     sim::WireLog log;
-    if (!o.log.empty() && !log.open(o.log))
-        return usageError("--log: cannot write " + o.log + ": " + std::strerror(errno));
+    if (!o.log.empty() && !log.open(o.log)) {
+        std::fprintf(stderr, "veka5-sim: --log: cannot write %s: %s\n", o.log.c_str(), std::strerror(errno));
+        return EXIT_RUNTIME;
+    }
 
     sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler});
     link.setStorage(storage);
     link.onEvent = [&log](const sim::Event& e) { log.record(e); };
+    for (unsigned p = 0; p < 2; ++p)
+        link.configure(p, sim::HostSettings{o.hostBaud, o.flow == "on"});
 
-    int code = scripted ? runScript(link, o) : runAttached(link, choices, speed);
+    int code = scripted ? runScript(link, o) : runAttached(link, choices, speed, o);
     if (code == EXIT_USAGE) return code; // nothing ran
 
     try {
@@ -242,7 +289,7 @@ int main(int argc, char** argv) {
             std::string error;
             if (!sim::writePng(o.screenshot, link.frame(), error)) {
                 std::fprintf(stderr, "veka5-sim: --screenshot: %s\n", error.c_str());
-                if (code == 0) code = EXIT_FAILED;
+                if (code == 0) code = EXIT_RUNTIME;
             }
         }
         link.powerOff();

@@ -27,6 +27,7 @@ std::string character(uint8_t b) {
 bool WireLog::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
+    if (file_) std::setvbuf(file_, nullptr, _IOLBF, BUFSIZ); // each line out at once, for tail -f
     return file_ != nullptr;
 }
 

@@ -221,13 +221,18 @@ std::vector<Case> otherCases() {
          [](auto& f) { writeText(f / "x.bin", "PK\3\4"); },
          {"list", "@/x.bin"},
          1,
-         "@/x.bin: external memory invalid (found 4B50, expected FEEB)."},
+         "@/x.bin: not a resource image (it begins with 50 4B, not the magic EB FE)"},
         {"list: a folder", [](auto&) {}, {"list", "@"}, 1, "@: is a folder, not a file"},
         {"extract: not an image",
          [](auto& f) { writeText(f / "x.bin", ""); },
          {"extract", "@/x.bin", "@/out"},
          1,
-         "@/x.bin: external memory invalid (found 0000, expected FEEB)."},
+         "@/x.bin: not a resource image (it is shorter than the magic, not the magic EB FE)"},
+        {"extract: a byte-swapped image",
+         [](auto& f) { writeText(f / "x.bin", "\xFE\xEB\x01\x00"); },
+         {"extract", "@/x.bin", "@/out"},
+         1,
+         "@/x.bin: not a resource image (it begins with FE EB, not the magic EB FE)"},
         {"no command", [](auto&) {}, {}, 2, "name a command: build, list or extract; see veka5-res --help"},
         {"an unknown command",
          [](auto&) {},
@@ -306,6 +311,56 @@ ranges = [0x41, "66-67", " 0x100 - 0x1FF "]
     EXPECT_EQ(m.fonts[1].ranges[1].last, 67);
     EXPECT_EQ(m.fonts[1].ranges[2].first, 0x100);
     EXPECT_EQ(m.fonts[1].ranges[2].last, 0x1FF);
+}
+
+} // namespace
+} // namespace veka5res::testing
+
+namespace veka5res::testing {
+namespace {
+
+// Images the controller takes, but not as their maker may expect: warnings, and the work is done.
+TEST(Warnings, ImagesTooBigForTheStandardFlashAndFontsHiddenByBuiltInOnes) {
+    ScratchFolder f;
+    const std::string image = (f / "out.bin").string();
+    // 1500 x 1400 plain pixels: 4200000 bytes of them, past the 4 MiB of the standard Data Flash
+    writePicture(f / "big.png", 1500, 1400, std::vector<uint32_t>(1500 * 1400, 0xFF000000));
+    manifest(f, "[[bitmap]]\nfile = \"big.png\"\n"
+                "[[font]]\nname = \"16\"\nfile = \"" +
+                    DEJAVU_SANS.string() +
+                    "\"\nheight = 12\nranges = [\"0x41\"]\n"
+                    "[[font]]\nname = \"mine\"\nfile = \"" +
+                    DEJAVU_SANS.string() + "\"\nheight = 12\nranges = [\"0x41\"]\n");
+    CliResult built = runTool({"build", (f / "m.toml").string(), "-o", image});
+    ASSERT_EQ(built.code, 0) << built.err;
+    const size_t bytes = std::filesystem::file_size(image);
+    const std::string warnings = "veka5-res: warning: " + image + ": the image is " + std::to_string(bytes) +
+                                 " bytes, more than the standard Data Flash holds (4 MiB, 4194304 bytes): "
+                                 "the controller loads it from "
+                                 "the SD card, or from a larger Data Flash\n"
+                                 "veka5-res: warning: " +
+                                 image +
+                                 ": user font '16' is hidden by the built-in font of that name: "
+                                 "\"f 16\" selects the built-in one\n";
+    EXPECT_EQ(built.err, warnings);
+    CliResult listed = runTool({"list", image});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.err, warnings);
+    EXPECT_NE(listed.out.find("mine\n"), std::string::npos) << listed.out;
+    CliResult extracted = runTool({"extract", image, (f / "out").string()});
+    EXPECT_EQ(extracted.code, 0);
+    EXPECT_EQ(extracted.err, warnings);
+
+    // an alias after "dummy" hides a user font as well; a near miss does not
+    manifest(f, "[[font]]\nname = \"8x16\"\nfile = \"" + DEJAVU_SANS.string() +
+                    "\"\nheight = 12\nranges = [\"0x41\"]\n"
+                    "[[font]]\nname = \"16b\"\nfile = \"" +
+                    DEJAVU_SANS.string() + "\"\nheight = 12\nranges = [\"0x41\"]\n");
+    built = runTool({"build", (f / "m.toml").string(), "-o", image});
+    ASSERT_EQ(built.code, 0) << built.err;
+    EXPECT_EQ(built.err, "veka5-res: warning: " + image +
+                             ": user font '8x16' is hidden by the built-in font of "
+                             "that name: \"f 8x16\" selects the built-in one\n");
 }
 
 } // namespace

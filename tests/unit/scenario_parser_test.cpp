@@ -45,6 +45,13 @@ TEST(ScenarioParser, ReadsEveryCommand) {
         {"screenshot out/a.png", Op::Screenshot, "out/a.png", 0, 0, false, 0, 0, 0},
         {"expect-pixel 0 0 00ff7F", Op::ExpectPixel, "", 0, 0, false, 0, 0, 0x00FF7F},
         {"expect-pixel 10 20 F8FCF8\r", Op::ExpectPixel, "", 0, 0, false, 10, 20, 0xF8FCF8},
+        // comments after a command, outside quotes
+        {R"(expect ">\r"  # the first prompt)", Op::Expect, ">\r", DEFAULT_EXPECT_MS, 0, false, 0, 0, 0},
+        {R"(send "a # b" # c)", Op::Send, "a # b", 0, 0, false, 0, 0, 0},
+        {R"(send "q\" #" #x)", Op::Send, "q\" #", 0, 0, false, 0, 0, 0},
+        {"wait 5\t# ms", Op::Wait, "", 5, 0, false, 0, 0, 0},
+        {"restart # now", Op::Restart, "", 0, 0, false, 0, 0, 0},
+        {"screenshot a#b.png # not a#comment", Op::Screenshot, "a#b.png", 0, 0, false, 0, 0, 0},
     };
     for (const Good& g : cases) {
         SCOPED_TRACE(g.line);
@@ -134,7 +141,8 @@ TEST(ScenarioParser, BadLinesSayWhatIsWrong) {
         {"expect-pixel 1 2 12345", "expect-pixel: '12345' is not a colour RRGGBB"},
         {"expect-pixel 1 2 12345G", "expect-pixel: '12345G' is not a colour RRGGBB"},
         {"expect-pixel 1 2", "expect-pixel: missing RRGGBB"},
-        {"restart # now", "restart: unexpected '# now' after the command"},
+        {"restart#now", "unknown command 'restart#now'"},
+        {R"(send "x"# y)", "send: unexpected text after the closing quote"},
     };
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);

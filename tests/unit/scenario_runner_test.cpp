@@ -119,31 +119,43 @@ TEST_F(ScenarioRunnerTest, CommandsWithoutADeviceModelFailOnOneLine) {
         {"card remove\n", "t.scn:1: card: the board has no SD card model yet\n"},
     };
     for (const auto& [script, message] : cases) {
-        EXPECT_EQ(run(script), 1) << script;
+        EXPECT_EQ(run(script), Runner::ERROR) << script;
         EXPECT_EQ(output, message);
     }
+}
+
+TEST_F(ScenarioRunnerTest, AScreenshotThatCannotBeWrittenIsNotAFailedExpectation) {
+    EXPECT_EQ(run("wait 1\nscreenshot /nonexistent-folder/a.png\nwait 1\n"), Runner::ERROR);
+    EXPECT_EQ(output.rfind("t.scn:2: screenshot: ", 0), 0u) << output;
 }
 
 TEST_F(ScenarioRunnerTest, ACrashFailsTheLineItHappenedIn) {
     EXPECT_EQ(run("expect \"\\r\"\n"
                   "send \"A\"\n"
                   "wait 10\n"),
-              1);
+              Runner::CRASHED);
     EXPECT_EQ(
         output.rfind("t.scn:2: the board crashed: the board process was killed by signal 6 (Aborted)", 0), 0u)
         << output;
     EXPECT_FALSE(link.on());
 }
 
-TEST_F(ScenarioRunnerTest, PixelsAreWidenedAsTheFirmwareReadsThemOut) {
-    EXPECT_EQ(run("expect-pixel 5 5 000000\n"
-                  "send \"F\"\n"
-                  "wait 30\n"
-                  "expect-pixel 5 5 F80000\n"
-                  "expect-pixel 799 479 F80008\n"),
+TEST_F(ScenarioRunnerTest, PixelsMatchEveryColourWithTheirFiveSixFiveForm) {
+    EXPECT_EQ(run("expect-pixel 0 0 070307\n" // black
+                  "expect-pixel 0 0 FF0000\n"),
               1);
-    EXPECT_EQ(output, "t.scn:5: expect-pixel 799 479 F80008\n"
-                      "  expected pixel (799, 479) to be F80008\n"
+    EXPECT_EQ(output, "t.scn:2: expect-pixel 0 0 FF0000\n"
+                      "  expected pixel (0, 0) to be FF0000 (565 value F800)\n"
+                      "  it is 000000 (the LCD controller has not been started)\n");
+    EXPECT_EQ(run("send \"F\"\n"
+                  "wait 30\n"
+                  "expect-pixel 5 5 F80000\n" // as the firmware reads it out
+                  "expect-pixel 5 5 FF0000\n" // as a screenshot shows it
+                  "expect-pixel 5 5 FF0307\n"
+                  "expect-pixel 5 5 FF0400\n"),
+              1);
+    EXPECT_EQ(output, "t.scn:6: expect-pixel 5 5 FF0400\n"
+                      "  expected pixel (5, 5) to be FF0400 (565 value F820)\n"
                       "  it is F80000 (565 value F800)\n");
 }
 

@@ -9,6 +9,7 @@
 #include "tools/veka5-res/image_builder.h"
 #include "tools/veka5-res/image_extract.h"
 #include "tools/veka5-res/image_listing.h"
+#include "tools/veka5-res/image_warnings.h"
 #include "tools/veka5-res/input_error.h"
 
 namespace veka5res {
@@ -38,6 +39,11 @@ std::string summary(const ImageContents& contents, size_t bytes) {
     return count(contents.bitmaps.size(), "bitmap", "bitmaps") + ", " +
            count(contents.macros.size(), "macro", "macros") + ", " +
            count(contents.fonts.size(), "font", "fonts") + ", " + std::to_string(bytes) + " bytes";
+}
+
+void warn(std::ostream& err, const std::string& image, const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings)
+        err << PROGRAM << ": warning: " << shown(image) << ": " << w << "\n";
 }
 
 } // namespace
@@ -81,10 +87,16 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             const std::vector<uint8_t> bytes = buildImage(manifest, &contents);
             writeFileBytes(output, bytes);
             out << shown(output) << ": " << summary(contents, bytes.size()) << "\n";
+            std::vector<std::string> names;
+            for (const FontRecord& font : contents.fonts)
+                names.push_back(font.name);
+            warn(err, output, imageWarnings(bytes.size(), names));
         } else if (*list) {
             listImage(image, out);
+            warn(err, image, imageWarnings(std::filesystem::file_size(image), loadedFontNames()));
         } else if (*extract) {
             extractImage(image, folder, out);
+            warn(err, image, imageWarnings(std::filesystem::file_size(image), loadedFontNames()));
         }
     } catch (const InputError& e) {
         err << PROGRAM << ": " << e.what() << "\n";

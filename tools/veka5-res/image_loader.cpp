@@ -1,10 +1,10 @@
 #include "tools/veka5-res/image_loader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "firmware/resources/ext_mem.h"
-#include "firmware/resources/listing.h"
 #include "tools/veka5-res/file_io.h"
 #include "tools/veka5-res/input_error.h"
 
@@ -14,12 +14,11 @@ void loadImage(const std::filesystem::path& path) {
     const std::vector<uint8_t> bytes = readFileBytes(path, ExtMemSize);
     std::memset(ExtMemBuffer, 0, ExtMemSize);
     if (!bytes.empty()) std::memcpy(ExtMemBuffer, bytes.data(), bytes.size());
-    std::string message;
-    const auto collect = [](const char* line, void* context) { *static_cast<std::string*>(context) += line; };
-    if (!extCheckMagic(collect, &message)) {
-        while (!message.empty() && message.back() == '\r')
-            message.pop_back();
-        throw InputError(shown(path) + ": " + message);
+    if (bytes.size() < 2 || bytes[0] != 0xEB || bytes[1] != 0xFE) {
+        char found[48] = "it is shorter than the magic";
+        if (bytes.size() >= 2)
+            std::snprintf(found, sizeof found, "it begins with %02X %02X", bytes[0], bytes[1]);
+        throw InputError(shown(path) + ": not a resource image (" + found + ", not the magic EB FE)");
     }
     ZQ_Fixup_ExtMem();
 }

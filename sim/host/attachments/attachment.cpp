@@ -17,6 +17,15 @@ bool parseAttachment(std::string_view where, AttachmentChoice& choice, std::stri
     if (where == "console") return choice.kind = Kind::Console, true;
     if (where == "stdio") return choice.kind = Kind::Stdio, true;
     if (where == "pty") return choice.kind = Kind::Pty, true;
+    if (where.substr(0, 4) == "pty:") {
+        if (where.size() == 4) {
+            problem = "pty:PATH needs a path for the link";
+            return false;
+        }
+        choice.kind = Kind::Pty;
+        choice.ptyLink = std::string(where.substr(4));
+        return true;
+    }
     if (where.substr(0, 4) == "tcp:") {
         std::string_view digits = where.substr(4);
         unsigned long port = 0;
@@ -35,17 +44,18 @@ bool parseAttachment(std::string_view where, AttachmentChoice& choice, std::stri
         choice.tcpPort = static_cast<uint16_t>(port);
         return true;
     }
-    problem = "'" + std::string(where) + "' is not console, stdio, pty, tcp:PORT or none";
+    problem = "'" + std::string(where) + "' is not console, stdio, pty, pty:PATH, tcp:PORT or none";
     return false;
 }
 
-std::unique_ptr<Attachment> makeAttachment(const AttachmentChoice& choice, unsigned port) {
+std::unique_ptr<Attachment> makeAttachment(const AttachmentChoice& choice, unsigned port,
+                                           const LineSettings& line) {
     using Kind = AttachmentChoice::Kind;
     switch (choice.kind) {
     case Kind::None: return nullptr;
     case Kind::Console: return std::make_unique<ConsoleAttachment>();
     case Kind::Stdio: return std::make_unique<StdioAttachment>();
-    case Kind::Pty: return std::make_unique<PtyAttachment>(port);
+    case Kind::Pty: return std::make_unique<PtyAttachment>(port, line, choice.ptyLink);
     case Kind::Tcp: return std::make_unique<TcpAttachment>(port, choice.tcpPort);
     }
     return nullptr;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line_settings.h"
+
 namespace sim {
 
 class Attachment {
@@ -24,21 +26,31 @@ class Attachment {
 
     virtual bool quitRequested() const { return false; } // the user asked to end the run
     virtual bool inputEnded() const { return false; }    // no more input will come
+    // Called once after the input has ended, everything in it has been sent to the controller
+    // and the controller has been quiet for a while: its answers are all out.
+    virtual void inputServed() {}
+
+    // True, with `out` set, when the host program has changed its line settings since the
+    // last call (a program on a PTY sets them as on a serial device).
+    virtual bool settingsChanged(LineSettings&) { return false; }
 };
 
 struct AttachmentChoice {
     enum class Kind { None, Console, Stdio, Pty, Tcp };
     Kind kind = Kind::None;
     uint16_t tcpPort = 0; // 0: any free port
+    std::string ptyLink;  // pty:PATH: a symbolic link to the PTY at PATH
     bool usesTerminal() const { return kind == Kind::Console || kind == Kind::Stdio; }
 };
 
-// "console", "stdio", "pty", "tcp:PORT" or "none"; false with `problem` set otherwise.
+// "console", "stdio", "pty", "pty:PATH", "tcp:PORT" or "none"; false with `problem` set otherwise.
 bool parseAttachment(std::string_view where, AttachmentChoice& choice, std::string& problem);
 
-// The attachment for serial port `port`; nullptr for none. Throws std::runtime_error with a
-// message for the user when it cannot be set up.
-std::unique_ptr<Attachment> makeAttachment(const AttachmentChoice& choice, unsigned port);
+// The attachment for serial port `port`; nullptr for none. A PTY starts with `line` as its
+// terminal settings. Throws std::runtime_error with a message for the user when it cannot be
+// set up.
+std::unique_ptr<Attachment> makeAttachment(const AttachmentChoice& choice, unsigned port,
+                                           const LineSettings& line = {});
 
 // Writes all of it to a blocking descriptor; false when the other end has gone.
 bool writeFully(int fd, const uint8_t* bytes, size_t count);

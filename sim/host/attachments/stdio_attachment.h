@@ -1,5 +1,5 @@
 // Raw bytes on standard input and output, for pipes and other programs. The end of standard
-// input ends the run once the board has answered.
+// input ends the run once the board has taken all of it and answered (see inputServed).
 #pragma once
 
 #include "attachment.h"
@@ -14,9 +14,12 @@ class StdioAttachment : public Attachment {
     void service(std::string& in) override;
     void write(const uint8_t* bytes, size_t count) override;
     bool inputEnded() const override { return ended_; }
+    void inputServed() override { served_ = true; }
+    bool quitRequested() const override { return served_; }
 
   private:
     bool ended_ = false;
+    bool served_ = false;
 };
 
 } // namespace sim

@@ -42,27 +42,35 @@ TcpAttachment::~TcpAttachment() {
 
 void TcpAttachment::addPollFds(std::vector<pollfd>& fds) const {
     fds.push_back({listener_, POLLIN, 0});
-    if (client_ >= 0) fds.push_back({client_, POLLIN, 0});
+    if (client_ >= 0 && !ended_) fds.push_back({client_, POLLIN, 0});
 }
 
 void TcpAttachment::drop() {
     if (client_ >= 0) close(client_);
     client_ = -1;
+    ended_ = false;
 }
 
 void TcpAttachment::service(std::string& in) {
+    // The current client first: one that has just gone must not turn the next one away.
+    receive(in);
     for (;;) {
         int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
-        if (client_ >= 0) {
+        if (client_ >= 0 && !ended_) {
             close(fd); // the line is taken
             continue;
         }
+        drop(); // a client that has ended its input gives way to a new one
         int yes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         client_ = fd;
+        receive(in);
     }
-    if (client_ < 0) return;
+}
+
+void TcpAttachment::receive(std::string& in) {
+    if (client_ < 0 || ended_) return;
     uint8_t buffer[4096];
     for (;;) {
         ssize_t n = recv(client_, buffer, sizeof buffer, 0);
@@ -71,7 +79,11 @@ void TcpAttachment::service(std::string& in) {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-        drop(); // the client hung up
+        if (n == 0) {
+            ended_ = true; // a half-close, or a full one that the next write finds out
+            return;
+        }
+        drop(); // the connection broke
         return;
     }
 }

@@ -1,6 +1,8 @@
 // A TCP port on 127.0.0.1 that one client at a time uses as the serial line; further clients
 // are turned away while one is connected. The listening address is printed on standard error
-// as "port N: tcp 127.0.0.1:PORT".
+// as "port N: tcp 127.0.0.1:PORT". A client that half-closes (shutdown(SHUT_WR), nc -q, socat)
+// has ended its input: it still gets the replies, and the connection is closed once the
+// controller has answered everything, or when the next client connects.
 #pragma once
 
 #include "attachment.h"
@@ -15,14 +17,18 @@ class TcpAttachment : public Attachment {
     void addPollFds(std::vector<pollfd>& fds) const override;
     void service(std::string& in) override;
     void write(const uint8_t* bytes, size_t count) override;
+    bool inputEnded() const override { return client_ >= 0 && ended_; }
+    void inputServed() override { drop(); }
 
     uint16_t tcpPort() const { return tcpPort_; }
 
   private:
+    void receive(std::string& in);
     void drop();
 
     int listener_ = -1;
     int client_ = -1;
+    bool ended_ = false; // the client has sent all it will send
     uint16_t tcpPort_ = 0;
 };
 

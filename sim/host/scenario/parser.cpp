@@ -118,6 +118,25 @@ void pixel(Args& a, Command& c) {
                std::to_string(HAL_LCD_WIDTH) + "x" + std::to_string(HAL_LCD_HEIGHT) + " screen");
 }
 
+// The line without its comment: a '#' at the start or after a blank, outside double quotes.
+std::string_view withoutComment(std::string_view line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i; // an escaped character, a quote among them
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '#' && (i == 0 || isSpace(line[i - 1]))) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 bool hostBaudSupported(uint32_t baud) {
@@ -126,13 +145,15 @@ bool hostBaudSupported(uint32_t baud) {
 
 LineKind parseLine(std::string_view line, Command& out, std::string& problem) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1); // CR LF files
+    std::string source(line);
+    line = withoutComment(line);
     size_t start = 0;
     while (start < line.size() && isSpace(line[start]))
         ++start;
-    if (start == line.size() || line[start] == '#') return LineKind::Nothing;
+    if (start == line.size()) return LineKind::Nothing;
 
     Command c;
-    c.source = std::string(line);
+    c.source = std::move(source);
     Args first(line.substr(start), "");
     std::string_view name = first.word();
     Args a(line.substr(start + name.size()), name);

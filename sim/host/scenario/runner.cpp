@@ -24,6 +24,11 @@ uint32_t widenLikeTheFirmware(uint16_t px) {
     return red << 16 | green << 8 | blue;
 }
 
+// The panel's 5-6-5 form of a 24-bit colour: the low bits of each component are dropped.
+uint16_t reduce(uint32_t rgb) {
+    return static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F));
+}
+
 } // namespace
 
 std::string shown(const std::string& bytes) {
@@ -44,13 +49,14 @@ Runner::Runner(BoardLink& link, std::string file, std::FILE* out)
 
 int Runner::run(const std::vector<Command>& commands) {
     for (const Command& c : commands) {
+        result_ = FAILED;
         try {
-            if (!execute(c)) return 1;
+            if (!execute(c)) return result_;
         } catch (const BoardCrashed& e) {
-            return note(c, std::string("the board crashed: ") + e.what()), 1;
+            return note(c, std::string("the board crashed: ") + e.what(), CRASHED), result_;
         }
     }
-    return 0;
+    return PASSED;
 }
 
 void Runner::powerOn() {
@@ -143,7 +149,7 @@ bool Runner::expectSilence(const Command& c) {
 bool Runner::screenshot(const Command& c) {
     powerOn();
     std::string error;
-    if (!writePng(c.text, link_.frame(), error)) return fail(c, "screenshot: " + error);
+    if (!writePng(c.text, link_.frame(), error)) return note(c, "screenshot: " + error);
     return true;
 }
 
@@ -151,12 +157,15 @@ bool Runner::expectPixel(const Command& c) {
     powerOn();
     Frame frame = link_.frame();
     uint16_t px = frame.at(c.x, c.y);
-    uint32_t got = widenLikeTheFirmware(px);
-    if (got == c.rgb) return true;
-    char raw[8];
+    // Any colour that the panel shows as this pixel matches: FFFFFF as well as F8FCF8 for white.
+    uint16_t want = reduce(c.rgb);
+    if (px == want) return true;
+    char raw[8], wanted[8];
     std::snprintf(raw, sizeof raw, "%04X", px);
+    std::snprintf(wanted, sizeof wanted, "%04X", want);
     std::string detail = "expected pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") to be " +
-                         hexColour(c.rgb) + "\n  it is " + hexColour(got);
+                         hexColour(c.rgb) + " (565 value " + wanted + ")\n  it is " +
+                         hexColour(widenLikeTheFirmware(px));
     detail += frame.running ? std::string(" (565 value ") + raw + ")"
                             : " (the LCD controller has not been started)";
     return fail(c, detail);
@@ -172,7 +181,8 @@ bool Runner::expectLed(const Command& c) {
                        (lit ? "lit" : "dark"));
 }
 
-bool Runner::note(const Command& c, const std::string& problem) {
+bool Runner::note(const Command& c, const std::string& problem, int result) {
+    result_ = result;
     std::fprintf(out_, "%s:%u: %s\n", file_.c_str(), c.line, problem.c_str());
     return false;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/host/board_link.h"
 #include "firmware/board/hal.h"
 #include "parser.h"
+#include "sim/host/board_link.h"
 
 namespace sim::scenario {
 
@@ -20,8 +20,10 @@ class Runner {
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // 0 when every expectation held; 1 after printing the first that did not. The board is
-    // left as the script left it, for a last screenshot.
+    // Results of run: every expectation held; one did not; the board crashed; a command could
+    // not be carried out (a file not written, a device the board has no model of). The first
+    // problem is printed. The board is left as the script left it, for a last screenshot.
+    static constexpr int PASSED = 0, FAILED = 1, CRASHED = 3, ERROR = 4;
     int run(const std::vector<Command>& commands);
 
     // How long a "send" waits while XOFF holds the host.
@@ -39,7 +41,7 @@ class Runner {
     // A failed expectation: the line, then what went wrong.
     bool fail(const Command& c, const std::string& detail);
     // A command that could not be carried out: one line.
-    bool note(const Command& c, const std::string& problem);
+    bool note(const Command& c, const std::string& problem, int result = ERROR);
     std::string portName() const { return "port " + std::to_string(port_); }
 
     BoardLink& link_;
@@ -47,8 +49,9 @@ class Runner {
     std::FILE* out_;
     std::function<void(const Event&)> previous_;
     unsigned port_ = 0;
+    int result_ = PASSED;                  // of the command that stopped the run
     std::array<std::string, 2> unmatched_; // what the controller sent since the previous match
-    std::array<bool, static_cast<size_t>(HalPin::Count)> pinHigh_;   // output levels, from the events
+    std::array<bool, static_cast<size_t>(HalPin::Count)> pinHigh_; // output levels, from the events
 };
 
 // A TEXT for a message: quoted, and only its last part when it is long.
