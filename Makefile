@@ -1,8 +1,10 @@
 # Everyday commands. Each one first installs whatever Debian packages are missing.
 STATE ?= build/state
 FUZZ_SECONDS ?= 20
+FUZZ_RUNS ?= 10000000
+FUZZ_WORKERS ?= 6
 
-.PHONY: all deps build run test firmware-arm fuzz bench clean
+.PHONY: all deps build run test firmware-arm fuzz fuzz-long bench clean
 
 all: build
 
@@ -28,6 +30,12 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@scripts/run-fuzzers build/bin/fuzz $(FUZZ_SECONDS)
+
+# A long campaign, not part of make test nor CI: every harness to FUZZ_RUNS inputs.
+fuzz-long: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@scripts/run-fuzzers --long build/bin/fuzz $(FUZZ_RUNS) $(FUZZ_WORKERS)
 
 bench: deps
 	@cmake --preset release >/dev/null
