@@ -1,8 +1,10 @@
 # Everyday commands. Each one first installs whatever Debian packages are missing.
 STATE ?= build/state
 FUZZ_SECONDS ?= 20
+FUZZ_RUNS ?= 10000000
+FUZZ_WORKERS ?= 6
 
-.PHONY: all deps build run test check firmware-arm fuzz fuzz-build bench clean
+.PHONY: all deps build run test check firmware-arm fuzz fuzz-build fuzz-long bench clean
 
 all: build
 
@@ -34,6 +36,12 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@scripts/run-fuzzers build/bin/fuzz $(FUZZ_SECONDS)
+
+# A long campaign, not part of make test nor CI: every harness to FUZZ_RUNS inputs.
+fuzz-long: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@scripts/run-fuzzers --long build/bin/fuzz $(FUZZ_RUNS) $(FUZZ_WORKERS)
 
 bench: deps
 	@cmake --preset release >/dev/null

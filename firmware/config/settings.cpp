@@ -36,7 +36,9 @@ static_assert(offsetof(EepromRecord, externalSpeaker) == 130);
 
 } // namespace
 
-bool ZQ_EEPROMvalid() { return eepromData.magic == SETTINGS_MAGIC; }
+bool ZQ_EEPROMvalid() {
+    return eepromData.magic == SETTINGS_MAGIC;
+}
 
 void fillSettingsDefaults(EepromRecord& r) {
     r.tcTimeout = 10;
@@ -96,7 +98,18 @@ uint8_t ZQ_EEPROM_Rate2eeVal(uint32_t rate) {
 
 namespace {
 
-uint8_t* recordBytes() { return reinterpret_cast<uint8_t*>(&eepromData); }
+uint8_t* recordBytes() {
+    return reinterpret_cast<uint8_t*>(&eepromData);
+}
+
+constexpr unsigned SIGNATURE_BYTES = sizeof(EepromRecord::magic);
+// Any low byte but the signature's own.
+constexpr uint8_t SPOILT_SIGNATURE_LOW = 0x00;
+static_assert(SPOILT_SIGNATURE_LOW != (SETTINGS_MAGIC & 0xFF));
+
+uint16_t readLe16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint8_t codeOf(unsigned long rate) {
     uint32_t narrow = static_cast<uint32_t>(rate);
@@ -113,11 +126,29 @@ int ZQ_EEPROM_Load() {
 }
 
 // Reading first costs far less than a write cycle and spares the device's endurance.
+//
+// The power may go at any instant of a save, so the stored signature never stands over a
+// record that is half old and half new: when fields change, the signature is spoilt first
+// (its low byte, one write cycle), the changed fields follow, and the signature is written
+// last. A start after a cut finds the old record, the new one, or no valid record (defaults).
 int ZQ_EEPROM_Save() {
     eepromData.magic = SETTINGS_MAGIC;
     const uint8_t* bytes = recordBytes();
-    for (unsigned i = 0; i < SETTINGS_SIZE; ++i)
-        if (EEpromRead(i) != bytes[i]) EEpromWrite(i, bytes[i]);
+    uint8_t stored[SETTINGS_SIZE];
+    bool fieldsDiffer = false;
+    for (unsigned i = 0; i < SETTINGS_SIZE; ++i) {
+        stored[i] = EEpromRead(i);
+        if (i >= SIGNATURE_BYTES && stored[i] != bytes[i]) fieldsDiffer = true;
+    }
+    if (fieldsDiffer && readLe16(stored) == SETTINGS_MAGIC) {
+        stored[0] = SPOILT_SIGNATURE_LOW;
+        EEpromWrite(0, stored[0]);
+    }
+    for (unsigned i = SIGNATURE_BYTES; i < SETTINGS_SIZE; ++i)
+        if (stored[i] != bytes[i]) EEpromWrite(i, bytes[i]);
+    // Its low byte last of all: until then the signature cannot read as valid.
+    for (unsigned i = SIGNATURE_BYTES; i-- > 0;)
+        if (stored[i] != bytes[i]) EEpromWrite(i, bytes[i]);
     return 1;
 }
 

@@ -4,6 +4,12 @@
 // Program and erase wait for the device to finish, but no longer than its data sheet allows
 // (scaled for the larger parts); a device that is still busy then is reported once with
 // ":Data Flash busy too long\r" and the call returns FLASH_BUSY_TOO_LONG.
+//
+// A resource image in the Data Flash counts as whole only while its magic stands at address 0
+// (the image holds no checksum, and the load checks nothing else of its kind). An erase clears
+// its range from the start, so it takes the magic first; whatever writes an image programs its
+// first two bytes last, after every other byte, so that a write the power cuts short leaves no
+// magic and the next start refuses it.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@ using sim::I2cEeprom;
 using sim::Time;
 
 class EepromModel : public ::testing::Test {
-protected:
+  protected:
     std::array<uint8_t, sim::EEPROM_SIZE> memory;
     sim::Scheduler scheduler;
     Time lastDuration = 0;
@@ -40,7 +40,13 @@ protected:
     uint32_t poll(I2cEeprom& d, uint8_t address7 = I2cEeprom::ADDRESS) {
         return d.transfer(address7, nullptr, 0, nullptr, 0, lastDuration);
     }
-    void pass(Time t) { scheduler.setNow(scheduler.now() + t); }
+    // Lets `t` pass, with whatever the device had scheduled in it.
+    void pass(Time t) {
+        Time until = scheduler.now() + t;
+        while (scheduler.runNext(until)) {
+        }
+        scheduler.setNow(until);
+    }
 };
 
 TEST_F(EepromModel, WriteCycleRefusesTheAddressUntilItEnds) {
@@ -64,7 +70,7 @@ TEST_F(EepromModel, WriteCycleRefusesTheAddressUntilItEnds) {
     EXPECT_EQ(poll(d), 0u);
     EXPECT_EQ(read(d, 0x0010, &value, 1), 0u);
     EXPECT_EQ(value, 0x5A);
-    EXPECT_EQ(memory[0x11], 0xFF);   // the refused write stored nothing
+    EXPECT_EQ(memory[0x11], 0xFF); // the refused write stored nothing
     EXPECT_EQ(d.writeCycles(), 1u);
     // setting the address alone, a poll and a read start no write cycle
     EXPECT_FALSE(d.busy());
@@ -72,18 +78,18 @@ TEST_F(EepromModel, WriteCycleRefusesTheAddressUntilItEnds) {
 
 TEST_F(EepromModel, TransfersTakeTheirTimeAtStandardMode) {
     I2cEeprom d = device();
-    constexpr Time CLOCK = 10 * sim::NS_PER_US;   // 100 kHz
+    constexpr Time CLOCK = 10 * sim::NS_PER_US; // 100 kHz
     uint8_t in[2];
     EXPECT_EQ(poll(d), 0u);
-    EXPECT_EQ(lastDuration, 11 * CLOCK);   // START, address, STOP
+    EXPECT_EQ(lastDuration, 11 * CLOCK); // START, address, STOP
     EXPECT_EQ(read(d, 0x0020, in, 1), 0u);
-    EXPECT_EQ(lastDuration, 48 * CLOCK);   // START, 3 bytes, repeated START, 2 bytes, STOP
+    EXPECT_EQ(lastDuration, 48 * CLOCK); // START, 3 bytes, repeated START, 2 bytes, STOP
     EXPECT_EQ(read(d, 0x0020, in, 2), 0u);
     EXPECT_EQ(lastDuration, 57 * CLOCK);
     EXPECT_EQ(write(d, 0x0020, {1}), 0u);
-    EXPECT_EQ(lastDuration, 38 * CLOCK);   // START, 4 bytes, STOP
+    EXPECT_EQ(lastDuration, 38 * CLOCK); // START, 4 bytes, STOP
     EXPECT_EQ(poll(d), HAL_I2C_NACK);
-    EXPECT_EQ(lastDuration, 11 * CLOCK);   // a refused address ends the transfer
+    EXPECT_EQ(lastDuration, 11 * CLOCK); // a refused address ends the transfer
 }
 
 TEST_F(EepromModel, AddressesWrapInsideTheDevice) {
@@ -94,8 +100,8 @@ TEST_F(EepromModel, AddressesWrapInsideTheDevice) {
         uint16_t word;
         std::vector<uint8_t> expected;
     } reads[] = {
-        {0x00FE, {0xFE, 0xFF, 0x00, 0x01}},   // a read runs on past the last byte to the first
-        {0x0105, {0x05}},                     // the upper address bits are not decoded
+        {0x00FE, {0xFE, 0xFF, 0x00, 0x01}}, // a read runs on past the last byte to the first
+        {0x0105, {0x05}},                   // the upper address bits are not decoded
         {0xFF80, {0x80, 0x81}},
     };
     for (const Case& c : reads) {
@@ -110,12 +116,47 @@ TEST_F(EepromModel, AddressesWrapInsideTheDevice) {
 
     // a write of several bytes wraps inside its page
     ASSERT_EQ(write(d, 0x011E, {0xA1, 0xA2, 0xA3, 0xA4}), 0u);
+    pass(lastDuration + I2cEeprom::WRITE_CYCLE);
     EXPECT_EQ(memory[0x1E], 0xA1);
     EXPECT_EQ(memory[0x1F], 0xA2);
     EXPECT_EQ(memory[0x10], 0xA3);
     EXPECT_EQ(memory[0x11], 0xA4);
     EXPECT_EQ(memory[0x20], 0x20);
     EXPECT_EQ(d.writeCycles(), 4u);
+}
+
+// Switched off during its write cycle, the device keeps the bytes that had reached the cells:
+// they land one after another in the order they were sent, a byte sent twice for one address
+// only once, with its last value.
+TEST_F(EepromModel, BytesOfAWriteLandOneAfterAnotherAcrossTheCycle) {
+    for (unsigned i = 0; i < memory.size(); ++i)
+        memory[i] = uint8_t(i);
+    I2cEeprom d = device();
+    const Time start = scheduler.now();
+    // 18 bytes into the page at 0x40 from column 14: columns 14, 15 and 0 get two values each
+    std::vector<uint8_t> data;
+    for (uint8_t v = 0; v < 18; ++v)
+        data.push_back(uint8_t(0xC0 + v));
+    ASSERT_EQ(write(d, 0x004E, data), 0u);
+    const Time cycleStart = start + lastDuration;
+    const unsigned order[16] = {0x4E, 0x4F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45,
+                                0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D};
+    auto value = [](unsigned k) { return uint8_t(k < 2 ? 0xC0 + 16 + k : k == 2 ? 0xC0 + 2 : 0xC0 + k); };
+    for (unsigned landed = 0; landed <= 16; ++landed) {
+        // just before byte `landed` (counting from 0) reaches its cell
+        Time at = cycleStart + (landed + 1) * I2cEeprom::WRITE_CYCLE / 16 - 1;
+        if (landed < 16)
+            pass(at - scheduler.now());
+        else
+            pass(I2cEeprom::WRITE_CYCLE);
+        for (unsigned k = 0; k < 16; ++k) {
+            uint8_t expected = k < landed ? value(k) : uint8_t(order[k]);
+            ASSERT_EQ(memory[order[k]], expected) << "byte " << k << " with " << landed << " landed";
+        }
+    }
+    EXPECT_EQ(memory[0x50], 0x50);
+    EXPECT_EQ(memory[0x3F], 0x3F);
+    EXPECT_FALSE(d.busy());
 }
 
 TEST_F(EepromModel, AbsentDeviceAcknowledgesNothing) {
@@ -157,8 +198,10 @@ TEST(EepromHal, TransferKeepsTheProcessorAndReachesTheStorage) {
         Time before = board.now();
         EXPECT_EQ(hal_i2c_transfer(0x50, out, 3, nullptr, 0), 0u);
         EXPECT_GE(board.now() - before, 38 * 10 * sim::NS_PER_US);
-        EXPECT_EQ(storage.eeprom[0x40], 0x77);
         EXPECT_TRUE(board.eeprom().busy());
+        EXPECT_EQ(storage.eeprom[0x40], 0xFF); // not before the end of the write cycle
+        board.runUntil(board.now() + I2cEeprom::WRITE_CYCLE);
+        EXPECT_EQ(storage.eeprom[0x40], 0x77);
     }
     sim::closeBoardStorage(storage);
 }

@@ -152,7 +152,9 @@ TEST_F(SettingsTest, SaveWritesOnlyTheBytesThatDiffer) {
     eepromData.tsamp = 5;
     eepromData.beepFreq = 2601;   // one byte of the word changes
     ZQ_EEPROM_Save();
-    EXPECT_EQ(rig.writes(), differing + 2);
+    // the two fields, and the signature's low byte spoilt before them and written after them
+    EXPECT_EQ(rig.writes(), differing + 2 + 2);
+    EXPECT_EQ(std::memcmp(rig.eeprom(), ram, SETTINGS_SIZE), 0);
 }
 
 TEST_F(SettingsTest, StoredRecordIsLoadedAndKeptWithoutWrites) {

@@ -214,12 +214,56 @@ TEST_F(SpiFlashModel, BulkEraseClearsTheWholeDeviceInItsTime) {
     transfer({0xC7});
     runFor(flash->bulkEraseTime() - sim::NS_PER_MS);
     EXPECT_EQ(status(), WIP | WEL);
-    EXPECT_EQ(memory()[0], 0x00);
+    EXPECT_EQ(memory()[0], 0xFF) << "the erase runs from the start of the device";
+    EXPECT_EQ(memory()[flash->size() - 1], 0x00);
     runFor(sim::NS_PER_MS);
     EXPECT_EQ(status(), 0);
     for (size_t a : {size_t(0), flash->size() / 2, flash->size() - 1})
         EXPECT_EQ(memory()[a], 0xFF) << a;
     EXPECT_EQ(flash->bulkEraseTime(), 20 * sim::NS_PER_S) << "the standard part: about 20 s";
+}
+
+// Switched off during a program or erase, the device keeps a deterministic part of it: a page
+// program's bytes are programmed one by one after its set-up time, in the order they were
+// sent; an erase clears one page after another from the start of its sector.
+TEST_F(SpiFlashModel, ProgramAndEraseChangeTheCellsStepByStep) {
+    const sim::Time start = scheduler.now();
+    writeEnable();
+    const Bytes data = {0x01, 0x02, 0x03, 0x04};
+    Bytes out = {0x02, 0x00, 0x05, 0xFE}; // from column 254: wraps to 0 and 1
+    out.insert(out.end(), data.begin(), data.end());
+    transfer(out);
+    const sim::Time programStart = scheduler.now();
+    const sim::Time programTime = flash->pageProgramTime(4);
+    const uint32_t columns[4] = {0x5FE, 0x5FF, 0x500, 0x501};
+    for (unsigned k = 0; k <= 4; ++k) {
+        // just before byte k is done, then the cells
+        const sim::Time before =
+            programStart + 400 * sim::NS_PER_US + (programTime - 400 * sim::NS_PER_US) * (k + 1) / 4;
+        if (k < 4) runFor(before - 1 - scheduler.now());
+        for (unsigned i = 0; i < 4; ++i)
+            ASSERT_EQ(memory()[columns[i]], i < k ? data[i] : 0xFF) << "byte " << i << " before step " << k;
+        EXPECT_EQ(flash->busy(), k < 4);
+        if (k == 4) break;
+        runFor(1);
+    }
+    ASSERT_LT(scheduler.now() - start, 2 * sim::NS_PER_MS);
+
+    std::memset(memory(), 0x00, 2 * flash->sectorSize());
+    writeEnable();
+    transfer({0xD8, 0x00, 0x00, 0x00});
+    const sim::Time eraseStart = scheduler.now();
+    const size_t pages = flash->sectorSize() / 256;
+    for (size_t k : {size_t(0), size_t(1), size_t(2), pages / 2, pages - 1}) {
+        runFor(eraseStart + flash->sectorEraseTime() * (k + 1) / pages - 1 - scheduler.now());
+        EXPECT_EQ(memory()[k * 256], 0x00) << "page " << k << " just before it is done";
+        runFor(1);
+        EXPECT_EQ(memory()[k * 256], 0xFF);
+        EXPECT_EQ(memory()[k * 256 + 255], 0xFF);
+        EXPECT_EQ(memory()[(k + 1) * 256], 0x00) << "the next page waits";
+    }
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(memory()[flash->sectorSize()], 0x00) << "the next sector is untouched";
 }
 
 TEST_F(SpiFlashModel, WhileBusyOnlyReadStatusIsDecoded) {

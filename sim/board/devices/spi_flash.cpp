@@ -121,18 +121,26 @@ void SpiFlash::execute() {
         break;
     case PAGE_PROGRAM:
         if (wel_ && clocked_ > ADDRESS_BYTES + 1) {
+            const uint32_t sent = clocked_ - ADDRESS_BYTES - 1;
             pendingAddress_ = address_ & ~uint32_t(PAGE_SIZE - 1);
-            startBusy(Operation::PageProgram, pageProgramTime(clocked_ - ADDRESS_BYTES - 1));
+            startColumn_ = address_ % PAGE_SIZE;
+            steps_ = std::min<uint32_t>(sent, PAGE_SIZE);
+            startBusy(Operation::PageProgram, pageProgramTime(sent));
         }
         break;
     case SECTOR_ERASE:
         if (wel_ && clocked_ == ADDRESS_BYTES + 1) {
             pendingAddress_ = address_ & ~uint32_t(sectorSize_ - 1);
+            steps_ = uint32_t(sectorSize_ / PAGE_SIZE);
             startBusy(Operation::SectorErase, sectorEraseTime());
         }
         break;
     case BULK_ERASE:
-        if (wel_ && clocked_ == 1) startBusy(Operation::BulkErase, bulkEraseTime());
+        if (wel_ && clocked_ == 1) {
+            pendingAddress_ = 0;
+            steps_ = uint32_t(size_ / PAGE_SIZE);
+            startBusy(Operation::BulkErase, bulkEraseTime());
+        }
         break;
     default: break;
     }
@@ -141,19 +149,35 @@ void SpiFlash::execute() {
 void SpiFlash::startBusy(Operation op, Time duration) {
     busy_ = true;
     pending_ = op;
-    if (!neverFinishes_) scheduler_.after(duration, [this] { finishBusy(); });
+    stepsDone_ = 0;
+    // A page program spends its set-up time before the first byte.
+    const Time setup = op == Operation::PageProgram ? PAGE_PROGRAM_SETUP : 0;
+    stepsFrom_ = scheduler_.now() + setup;
+    stepsSpan_ = duration - setup;
+    if (!neverFinishes_) scheduleStep();
 }
 
-// The cell contents change as the cycle ends: a board switched off during it keeps the old data.
-void SpiFlash::finishBusy() {
-    switch (pending_) {
-    case Operation::PageProgram:
-        for (size_t i = 0; i < PAGE_SIZE; ++i)
-            memory_[pendingAddress_ + i] &= page_[i]; // programming only clears bits
-        break;
-    case Operation::SectorErase: std::memset(memory_ + pendingAddress_, ERASED, sectorSize_); break;
-    case Operation::BulkErase: std::memset(memory_, ERASED, size_); break;
+// Step k (from 1) is done at k / steps of the span, so the last ends the cycle on time.
+void SpiFlash::scheduleStep() {
+    const Time at = stepsFrom_ + stepsSpan_ * (stepsDone_ + 1) / steps_;
+    scheduler_.at(at, [this] { step(); });
+}
+
+void SpiFlash::step() {
+    if (pending_ == Operation::PageProgram) {
+        const uint32_t column = (startColumn_ + stepsDone_) % PAGE_SIZE;
+        memory_[pendingAddress_ + column] &= page_[column]; // programming only clears bits
+    } else {
+        std::memset(memory_ + pendingAddress_ + size_t(stepsDone_) * PAGE_SIZE, ERASED, PAGE_SIZE);
     }
+    if (++stepsDone_ < steps_) {
+        scheduleStep();
+        return;
+    }
+    finishBusy();
+}
+
+void SpiFlash::finishBusy() {
     busy_ = false;
     wel_ = false;
 }

@@ -7,6 +7,11 @@
 // write disable, program and erase take effect when chip select goes high again, and then only
 // when exactly the bytes the command needs were clocked in (program: at least one data byte).
 // While a program or erase runs, everything but read status is ignored.
+//
+// A program or erase changes the cells step by step across its busy time, as the real parts
+// do, so that a board switched off during one keeps a deterministic part of it: a page program
+// programs its latched bytes one after another from the first column sent (after the set-up
+// time), an erase clears its range one 256-byte page after another from its start.
 #pragma once
 
 #include <array>
@@ -63,6 +68,8 @@ class SpiFlash {
     void shiftDone();
     void execute(); // chip select went high: latch the command
     void startBusy(Operation op, Time duration);
+    void step(); // the next byte programmed or page erased; the last one ends the cycle
+    void scheduleStep();
     void finishBusy();
 
     Scheduler& scheduler_;
@@ -82,7 +89,12 @@ class SpiFlash {
     bool busy_ = false;
     bool neverFinishes_ = false;
     Operation pending_ = Operation::PageProgram;
-    uint32_t pendingAddress_ = 0;
+    uint32_t pendingAddress_ = 0; // page program: the page; erase: the first byte erased
+    uint32_t startColumn_ = 0;    // page program: the column of the first byte latched
+    uint32_t steps_ = 0;          // bytes to program or pages to erase
+    uint32_t stepsDone_ = 0;
+    Time stepsFrom_ = 0; // the steps are spread evenly from here
+    Time stepsSpan_ = 0; //   over this much time
 
     // The bus controller.
     bool setUp_ = false;
