@@ -74,5 +74,11 @@ static_assert(sizeof(EepromRecord) == SETTINGS_SIZE, "the record is stored byte 
 
 extern EepromRecord eepromData;
 
+// The record in RAM carries its signature.
+bool ZQ_EEPROMvalid();
+// The record keeps port rates as codes 1..9.
+uint32_t ZQ_EEPROM_eeVal2Rate(uint8_t code);
+uint8_t ZQ_EEPROM_Rate2eeVal(uint32_t rate); // 0xFF: no code, the rate is not supported
+
 inline bool rs485ModeOn() { return eepromData.rs485Mode == MARKER_ON_SERIAL; }
 inline bool auxIOOn() { return eepromData.auxIO == MARKER_ON_SERIAL; }

@@ -5,12 +5,7 @@
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 
-EepromRecord eepromData;
-
 namespace {
-
-constexpr uint32_t BAUD_RATES[] = {1200, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800};
-constexpr uint32_t DEFAULT_RATE = 115200;
 
 // The layout is shared with the EEPROM contents of every unit in the field.
 static_assert(offsetof(EepromRecord, tcTimeout) == 2);
@@ -35,10 +30,6 @@ static_assert(offsetof(EepromRecord, baud0) == 128);
 static_assert(offsetof(EepromRecord, externalSpeaker) == 130);
 
 } // namespace
-
-bool ZQ_EEPROMvalid() {
-    return eepromData.magic == SETTINGS_MAGIC;
-}
 
 void fillSettingsDefaults(EepromRecord& r) {
     r.tcTimeout = 10;
@@ -83,17 +74,6 @@ void fillSettingsDefaults(EepromRecord& r) {
     r.baud1 = 7;
     r.externalSpeaker = 0;
     r.reserved131 = 0;
-}
-
-uint32_t ZQ_EEPROM_eeVal2Rate(uint8_t code) {
-    if (code < 1 || code > 9) return DEFAULT_RATE;
-    return BAUD_RATES[code - 1];
-}
-
-uint8_t ZQ_EEPROM_Rate2eeVal(uint32_t rate) {
-    for (uint8_t i = 0; i < 9; ++i)
-        if (BAUD_RATES[i] == rate) return static_cast<uint8_t>(i + 1);
-    return 0xFF;
 }
 
 namespace {
@@ -142,19 +122,19 @@ int ZQ_EEPROM_Save() {
     }
     if (fieldsDiffer && readLe16(stored) == SETTINGS_MAGIC) {
         stored[0] = SPOILT_SIGNATURE_LOW;
-        EEpromWrite(0, stored[0]);
+        settingsEepromWrite(0, stored[0]);
     }
     for (unsigned i = SIGNATURE_BYTES; i < SETTINGS_SIZE; ++i)
-        if (stored[i] != bytes[i]) EEpromWrite(i, bytes[i]);
+        if (stored[i] != bytes[i]) settingsEepromWrite(i, bytes[i]);
     // Its low byte last of all: until then the signature cannot read as valid.
     for (unsigned i = SIGNATURE_BYTES; i-- > 0;)
-        if (stored[i] != bytes[i]) EEpromWrite(i, bytes[i]);
+        if (stored[i] != bytes[i]) settingsEepromWrite(i, bytes[i]);
     return 1;
 }
 
 int ZQ_EEPROM_Clear() {
     for (unsigned i = 0; i < SETTINGS_SIZE; ++i)
-        EEpromWrite(i, 0);
+        settingsEepromWrite(i, 0);
     return 1;
 }
 
@@ -184,4 +164,12 @@ bool ZQ_save_baudrate_eeprom(unsigned port, unsigned long rate) {
         eepromData.baud1 = code;
     ZQ_EEPROM_Save();
     return true;
+}
+
+void settingsEepromWrite(unsigned address, uint8_t value) {
+    if (!EEpromWrite(address, value)) EEpromReportSilence();
+}
+
+void EEpromReportSilence() {
+    if (EEpromTakeSilenceNotice()) pout(":EEPROM not answering\r");
 }

@@ -7,12 +7,9 @@
 
 #include "firmware/common/settings_record.h"
 
-bool ZQ_EEPROMvalid();
 // Gives every field that has a built-in default that default; the others keep their bytes.
 void fillSettingsDefaults(EepromRecord& record);
 
-uint32_t ZQ_EEPROM_eeVal2Rate(uint8_t code);
-uint8_t ZQ_EEPROM_Rate2eeVal(uint32_t rate);   // 0xFF: no code, the rate is not supported
 
 // The record and its copy at EEPROM addresses 0..131. Each returns 1.
 int ZQ_EEPROM_Load();    // EEPROM into RAM, byte by byte
@@ -24,3 +21,10 @@ void ZQ_EEPROM_Init();
 // Stores the code of `rate` as port 0's or port 1's rate and saves the record. False for
 // another port, and for a rate without code (reported to the host).
 bool ZQ_save_baudrate_eeprom(unsigned port, unsigned long rate);
+
+// Writes one byte of the settings EEPROM; a device that does not answer is reported to the
+// host (once, see below).
+void settingsEepromWrite(unsigned address, uint8_t value);
+// Sends ":EEPROM not answering\r" the first time it is called while the device is taken as
+// silent. The serial ports must be open.
+void EEpromReportSilence();

@@ -30,7 +30,7 @@ unsigned CmdEepromWrite(char* line) {
     unsigned value = 0;
     if (std::sscanf(line, EEPROM_WRITE_FORMAT, &address, &value) != 2) return 0;
     address %= EEPROM_BYTES;
-    EEpromWrite(address, static_cast<uint8_t>(value));
+    settingsEepromWrite(address, static_cast<uint8_t>(value));
     pout("%02X = %02X\r", address, EEpromRead(address));
     return 1;
 }

@@ -23,7 +23,7 @@
 #include "firmware/resources/resource_commands.h"
 #include "firmware/config/baud_commands.h"
 #include "firmware/config/port_role_commands.h"
-#include "firmware/storage/flash_commands.h"
+#include "firmware/services/flash_commands.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.
 void invalidCommandRow();

@@ -100,7 +100,7 @@ void GUIDEMO_main() {
     GUIDEMO_Clear(splashShown ? -1 : 0);   // a splash shown while loading stays
     GUIDEMO_SetFont("16");
     ZQ_Visibility_Init();
-    EEpromWrite(EEPROM_START_MARKER, 0xA5);   // nothing reads it; units in the field expect it
+    settingsEepromWrite(EEPROM_START_MARKER, 0xA5);   // nothing reads it; units in the field expect it
     // A host that sent ESC and CR during start-up skips the power-on macro and the splash.
     bool escaped = checkEscape() != 0;
     if (eepromData.splashOn == MARKER_ON && !escaped && !splashShown) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "firmware/board/hal.h"
-#include "firmware/common/settings_record.h"
+#include "firmware/config/settings.h"
 #include "firmware/common/version.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
@@ -67,7 +67,7 @@ unsigned CmdFirmwareTag(char*) {
 unsigned CmdReset(char*) { hal_watchdog_restart(); }
 
 unsigned CmdFactoryReset(char*) {
-    EEpromWrite(0, 0);   // the record loses its signature: defaults at the next start
+    settingsEepromWrite(0, 0);   // the record loses its signature: defaults at the next start
     hal_watchdog_restart();
 }
 

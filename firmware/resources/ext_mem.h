@@ -10,10 +10,11 @@
 
 #include <cstdint>
 
+#include "firmware/common/resource_buffer.h"
 #include "firmware/resources/image_format.h"
 
 // Capacity of the RAM buffer for the resource image.
-constexpr uint32_t ExtMemSize = 0xB00000;
+constexpr uint32_t ExtMemSize = EXT_MEM_SIZE;
 alignas(4) extern uint8_t ExtMemBuffer[ExtMemSize];
 
 // A directory entry and a macro-table item as they lie in the image (byte-aligned).

@@ -2,7 +2,7 @@
 
 #include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
-#include "firmware/config/settings.h"
+#include "firmware/common/settings_record.h"
 #include "line_input.h"
 
 volatile uint8_t rxBuf[RX_BUF_SIZE];

@@ -2,7 +2,6 @@
 
 #include "firmware/board/hal.h"
 #include "firmware/board/timer.h"
-#include "firmware/serial/transmit.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ constexpr unsigned POLL_LIMIT_US = 20000;
 constexpr unsigned POLLS = POLL_LIMIT_US / POLL_INTERVAL_US;
 
 bool silent;
-bool silenceReported;
+bool silenceNoticed; // the caller has been told of the silence since bring-up
 
 // Repeats a transaction until the device acknowledges it. A device already found silent gets
 // one try, so that a board without the part does not wait at every byte.
@@ -35,7 +34,7 @@ bool untilAcknowledged(unsigned sendCount, unsigned receiveCount, uint8_t* buffe
 void InitI2C() {
     hal_i2c_init();
     silent = false;
-    silenceReported = false;
+    silenceNoticed = false;
 }
 
 // The controller sends the whole buffer before it receives into it, so one buffer serves both.
@@ -43,11 +42,11 @@ uint32_t I2Cio(uint8_t device, unsigned sendCount, unsigned receiveCount, uint8_
     return hal_i2c_transfer(static_cast<uint8_t>(device >> 1), buffer, sendCount, buffer, receiveCount);
 }
 
-void EEpromWrite(unsigned address, uint8_t value) {
+bool EEpromWrite(unsigned address, uint8_t value) {
     uint8_t message[3] = {0x00, static_cast<uint8_t>(address), value};
     // The write itself is retried as well: a device still busy refuses its address.
     bool stored = untilAcknowledged(3, 0, message) && untilAcknowledged(0, 0, message);
-    if (!stored) EEpromReportSilence();
+    return stored;
 }
 
 uint8_t EEpromRead(unsigned address) {
@@ -58,8 +57,8 @@ uint8_t EEpromRead(unsigned address) {
 
 bool EEpromSilent() { return silent; }
 
-void EEpromReportSilence() {
-    if (!silent || silenceReported) return;
-    silenceReported = true;
-    pout(":EEPROM not answering\r");
+bool EEpromTakeSilenceNotice() {
+    if (!silent || silenceNoticed) return false;
+    silenceNoticed = true;
+    return true;
 }

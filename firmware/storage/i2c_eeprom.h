@@ -3,7 +3,7 @@
 //
 // Every wait for the device is bounded by a few times its longest write cycle. A device that
 // does not answer within it is taken as silent: reads give 0xFF, writes are tried once and
-// dropped, and `EEpromReportSilence` tells the host once. Waiting uses the busy-wait delay,
+// dropped; the caller tells the host. Waiting uses the busy-wait delay,
 // so the tick timer must be running before the first read or write.
 #pragma once
 
@@ -24,13 +24,13 @@ void InitI2C();
 uint32_t I2Cio(uint8_t device, unsigned sendCount, unsigned receiveCount, uint8_t* buffer);
 
 // Stores `value` at `address` (taken modulo 256) and returns when the device has finished
-// its write cycle, or has failed to answer.
-void EEpromWrite(unsigned address, uint8_t value);
+// its write cycle (true), or has failed to answer (false).
+bool EEpromWrite(unsigned address, uint8_t value);
 // The byte at `address` (modulo 256); 0xFF from a silent device.
 uint8_t EEpromRead(unsigned address);
 
 // True while the device is taken as silent (it did not answer the last time it was asked).
 bool EEpromSilent();
-// Sends ":EEPROM not answering\r" the first time it is called while the device is silent.
-// The serial ports must be open.
-void EEpromReportSilence();
+// True the first time it is asked while the device is silent (once per bring-up): the caller
+// then tells the host.
+bool EEpromTakeSilenceNotice();

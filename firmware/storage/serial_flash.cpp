@@ -2,7 +2,6 @@
 
 #include "firmware/board/hal.h"
 #include "firmware/board/timer.h"
-#include "firmware/serial/transmit.h"
 
 uint32_t Flash1Size = 0x400000;
 uint32_t Flash1SectorSize = 0x10000;
@@ -38,7 +37,7 @@ struct Geometry {
 // The last row serves every capacity byte not listed.
 constexpr Geometry GEOMETRIES[] = {
     {0x17, 0x800000, 0x20000, 64, 2},
-    {0x18, ExtMemSize, 0x40000, 64, 4}, // the 16 MiB part, used as far as the RAM image goes
+    {0x18, EXT_MEM_SIZE, 0x40000, 64, 4}, // the 16 MiB part, used as far as the RAM image goes
     {0x00, 0x400000, 0x10000, 64, 1},
 };
 
@@ -110,7 +109,6 @@ unsigned waitWhileBusy(uint32_t limitUs) {
         if (waited >= limitUs) break;
         ZQ_Delay_uSec(POLL_INTERVAL_US);
     }
-    pout(":Data Flash busy too long\r");
     return FLASH_BUSY_TOO_LONG;
 }
 

@@ -2,8 +2,8 @@
 // the identification, fast read, page program, sector and bulk erase.
 //
 // Program and erase wait for the device to finish, but no longer than its data sheet allows
-// (scaled for the larger parts); a device that is still busy then is reported once with
-// ":Data Flash busy too long\r" and the call returns FLASH_BUSY_TOO_LONG.
+// (scaled for the larger parts); a device that is still busy then makes the call return
+// FLASH_BUSY_TOO_LONG, which the caller reports.
 //
 // A resource image in the Data Flash counts as whole only while its magic stands at address 0
 // (the image holds no checksum, and the load checks nothing else of its kind). An erase clears
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "firmware/resources/ext_mem.h"
+#include "firmware/common/resource_buffer.h"
 
 // Set by ZQ_SerialFlash_Identify; until then those of the standard M25P32.
 extern uint32_t Flash1Size;

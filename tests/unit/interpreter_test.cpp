@@ -17,7 +17,7 @@
 #include "firmware/core/system_commands.h"
 #include "firmware/config/baud_commands.h"
 #include "firmware/config/port_role_commands.h"
-#include "firmware/storage/flash_commands.h"
+#include "firmware/services/flash_commands.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/serial/serial_ports.h"
-#include "firmware/storage/flash_commands.h"
+#include "firmware/services/flash_commands.h"
+#include "firmware/resources/ext_mem.h"
 #include "firmware/storage/serial_flash.h"
 #include "sim/board/board.h"
 #include "tests/unit/host_capture.h"
@@ -147,9 +148,9 @@ TEST_F(SerialFlashTest, DeviceThatNeverFinishesIsGivenUpWithOneMessage) {
     sim::Time waited = board->now() - start;
     EXPECT_GE(waited, 5 * sim::NS_PER_MS) << "at least the part's longest page program";
     EXPECT_LT(waited, 50 * sim::NS_PER_MS);
-    EXPECT_EQ(received(), ":Data Flash busy too long\r");
+    EXPECT_EQ(received(), "") << "the driver only returns its code; the command reports it";
 
-    // Still busy: the next command's program is ignored by the device and given up the same way.
+    // Still busy: the next command's program is ignored by the device, given up and reported.
     EXPECT_EQ(command("*fwr"), 0u);
     EXPECT_EQ(received(), ":Writing Serial Flash addr0x00000000/len=8:  C5 5C 11 22 33 44 55 66"
                           ":Data Flash busy too long\r");

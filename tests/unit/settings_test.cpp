@@ -88,16 +88,18 @@ TEST_F(SettingsTest, WriteReturnsOnlyWhenStoredAndReadsBackAtOnce) {
 TEST_F(SettingsTest, DeviceThatStopsAnsweringIsGivenUpAfterTheBoundAndReportedOnce) {
     rig.board.eeprom().setNeverFinishes(true);
     sim::Time before = rig.board.now();
-    EEpromWrite(1, 1);
+    EXPECT_FALSE(EEpromWrite(1, 1));
     sim::Time waited = rig.board.now() - before;
     EXPECT_GE(waited, 20 * MS);
     EXPECT_LT(waited, 60 * MS);
     EXPECT_TRUE(EEpromSilent());
-    EXPECT_EQ(rig.received(), ":EEPROM not answering\r");
+    EXPECT_EQ(rig.received(), "") << "the driver only returns its verdict";
 
-    // a silent device is tried once per byte and not reported again
+    // the settings layer tells the host, once; a silent device is tried once per byte
+    settingsEepromWrite(2, 2);
+    EXPECT_EQ(rig.received(), ":EEPROM not answering\r");
     before = rig.board.now();
-    EEpromWrite(2, 2);
+    settingsEepromWrite(3, 3);
     EXPECT_EQ(EEpromRead(1), 0xFF);
     EXPECT_LT(rig.board.now() - before, 2 * MS);
     EXPECT_EQ(rig.received(), "");

@@ -5,7 +5,8 @@
 
 #include "firmware/common/result_codes.h"
 #include "firmware/serial/transmit.h"
-#include "serial_flash.h"
+#include "firmware/resources/ext_mem.h"
+#include "firmware/storage/serial_flash.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ struct LineBuilder {
             add(" %02X", unsigned(bytes[i]));
     }
 };
+
+// The driver only returns its code; the host hears of a device that stayed busy here.
+unsigned refuseFlashFault(unsigned code) {
+    if (code == FLASH_BUSY_TOO_LONG) pout(":Data Flash busy too long\r");
+    return RESULT_ERROR;
+}
 
 } // namespace
 
@@ -131,7 +138,8 @@ unsigned CmdFlashWrite(char*) {
         out.add(":Writing Serial Flash addr0x%08X/len=%d: ", unsigned(w.address), int(sizeof w.bytes));
         out.addBytes(w.bytes, sizeof w.bytes);
         pout("%s", out.text);
-        if (WriteSerialFlash(w.address, sizeof w.bytes, w.bytes) != FLASH_OK) return RESULT_ERROR;
+        if (unsigned code = WriteSerialFlash(w.address, sizeof w.bytes, w.bytes); code != FLASH_OK)
+            return refuseFlashFault(code);
         pout("   done!\r");
     }
     return RESULT_OK;
@@ -139,7 +147,7 @@ unsigned CmdFlashWrite(char*) {
 
 unsigned CmdFlashErase(char*) {
     pout(":Erasing Serial Flash...  ");
-    if (EraseSerialFlash() != FLASH_OK) return RESULT_ERROR;
+    if (unsigned code = EraseSerialFlash(); code != FLASH_OK) return refuseFlashFault(code);
     pout("done!\r");
     return RESULT_OK;
 }
@@ -150,7 +158,8 @@ unsigned CmdFlashSectorErase(char* line) {
     if (std::sscanf(line, "*fser %d", &index) != 1) return RESULT_ERROR;
     if (index < 0 || uint32_t(index) >= Flash1Size / FLASH_ERASE_UNIT) return RESULT_ERROR;
     pout(":Erasing 64KByte sector %d of serial flash... ", index);
-    if (SectorEraseSerialFlash(unsigned(index)) != FLASH_OK) return RESULT_ERROR;
+    if (unsigned code = SectorEraseSerialFlash(unsigned(index)); code != FLASH_OK)
+        return refuseFlashFault(code);
     pout("  done!\r");
     return RESULT_OK;
 }
