@@ -11,7 +11,7 @@ add_executable(veka5-firmware ${FIRMWARE_SOURCES} ${ARM_BOARD_SOURCES})
 set_target_properties(veka5-firmware PROPERTIES OUTPUT_NAME veka5 SUFFIX .elf LINK_DEPENDS ${ARM_LINKER_SCRIPT})
 target_include_directories(veka5-firmware PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(veka5-firmware PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers -Werror=format-security>)
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers -Werror -Wconversion -Wsign-conversion>)
 target_link_options(veka5-firmware PRIVATE
     -nostartfiles -T${ARM_LINKER_SCRIPT} -Wl,--gc-sections -Wl,-Map=${CMAKE_BINARY_DIR}/veka5.map)
 add_custom_command(TARGET veka5-firmware POST_BUILD

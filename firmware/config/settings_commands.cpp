@@ -42,9 +42,9 @@ unsigned CmdEepromDump(char*) {
             bytes[i] = EEpromRead(first + i);
         // "AA:" + 8 x " VV" + " " + 8 characters + "\r"
         char text[4 + 3 * DUMP_PER_LINE + 1 + DUMP_PER_LINE + 2];
-        int n = std::snprintf(text, sizeof text, "%02X:", first);
+        size_t n = static_cast<size_t>(std::snprintf(text, sizeof text, "%02X:", first));
         for (unsigned i = 0; i < DUMP_PER_LINE; ++i)
-            n += std::snprintf(text + n, sizeof text - n, " %02X", bytes[i]);
+            n += static_cast<size_t>(std::snprintf(text + n, sizeof text - n, " %02X", bytes[i]));
         text[n++] = ' ';
         for (unsigned i = 0; i < DUMP_PER_LINE; ++i)
             text[n++] = shown(bytes[i]);
@@ -55,9 +55,9 @@ unsigned CmdEepromDump(char*) {
     return 1;
 }
 
-unsigned CmdEepromClear(char*) { return ZQ_EEPROM_Clear(); }
+unsigned CmdEepromClear(char*) { return static_cast<unsigned>(ZQ_EEPROM_Clear()); }
 
-unsigned CmdEepromSave(char*) { return ZQ_EEPROM_Save(); }
+unsigned CmdEepromSave(char*) { return static_cast<unsigned>(ZQ_EEPROM_Save()); }
 
 unsigned CmdSplash(char* line) {
     int n = 0;

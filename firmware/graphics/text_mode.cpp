@@ -26,7 +26,7 @@ const TextModeName* textModeOfWord(const char* word) {
 int setTextMode(const char* word) {
     const TextModeName* m = textModeOfWord(word);
     if (!m) return 0;
-    lastTextMode = m->mode;
+    lastTextMode = static_cast<uint8_t>(m->mode);
     GUI_SetTextMode(m->mode);
     curTextMode = m->name;
     return 1;

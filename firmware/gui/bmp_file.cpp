@@ -17,6 +17,11 @@ constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2;
 uint32_t le16(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8;
 }
+// A BMP pixel's bytes are blue, green, red; the library's 0xBBGGRR keeps red lowest.
+GUI_COLOR colorOfBgr(const uint8_t* p) {
+    return static_cast<GUI_COLOR>(p[2] | p[1] << 8 | p[0] << 16);
+}
+
 uint32_t le32(const uint8_t* p) {
     return le16(p) | le16(p + 2) << 16;
 }
@@ -84,7 +89,7 @@ struct Target {
     void putPaletted(int64_t column, int64_t row, uint32_t entry) const {
         if (entry >= pic->paletteEntries) return;
         const uint8_t* p = pic->palette + 4u * entry;
-        put(column, row, LCD_L0_Color2Index(p[2] | p[1] << 8 | p[0] << 16));
+        put(column, row, LCD_L0_Color2Index(colorOfBgr(p)));
     }
 };
 
@@ -110,7 +115,7 @@ void drawUncompressed(const Picture& pic, const Target& target) {
             case 8: target.putPaletted(c, row, line[u]); break;
             default: {
                 const uint8_t* p = line + u * (pic.bitsPerPixel / 8);
-                target.put(c, row, LCD_L0_Color2Index(p[2] | p[1] << 8 | p[0] << 16));
+                target.put(c, row, LCD_L0_Color2Index(colorOfBgr(p)));
             }
             }
         }

@@ -223,7 +223,7 @@ unsigned extMacroCount() {
 
 const ExtMacroItem* ZQ_GetMacro(int n) {
     if (n < 1 || n > static_cast<int>(MAX_MACROS) || static_cast<unsigned>(n) > extMacroCount()) return nullptr;
-    const auto* item = reinterpret_cast<const ExtMacroItem*>(macroTable() + (n - 1) * MACRO_ITEM_SIZE);
+    const auto* item = reinterpret_cast<const ExtMacroItem*>(macroTable() + static_cast<unsigned>(n - 1) * MACRO_ITEM_SIZE);
     return tryFixup(field32(item->text)) ? item : nullptr;
 }
 
