@@ -278,6 +278,7 @@ void ZQ_COM_Init1() {
     rxIrqOn[1] = false; // hal_uart_init leaves both interrupts off
     txIrqOn[1] = false;
     hal_uart_set_rts(1, false);
+    port1Driving = false;
     ZQ_AUX_BaudRate(startupRate(eepromData.baud1));
     portOpen[1] = true;
     interrupt_set_isr(HAL_IRQ_UART1, uart1Isr);
