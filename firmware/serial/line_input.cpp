@@ -65,6 +65,26 @@ void exchangeRoles() {
     }
 }
 
+// Nothing complete is buffered, yet the ring holds more than the stop level: the host is held
+// (or is about to be) and what it has sent can no longer become a line that fits. Waiting for its
+// carriage return would hold it for good, so it is discarded and answered like an overflow.
+// RS-485 mode never holds the host; there only a full ring counts as an overflow.
+bool pendingLineCannotFit() {
+    return rxGotLine == 0 && rxCount > RX_STOP_LEVEL && !rs485ModeOn();
+}
+
+// A host held with XOFF goes on as soon as the ring has room again: with at most 128 bytes
+// buffered, as the usual hysteresis has it, and also whenever nothing complete is buffered, since
+// then only more bytes from the host can make progress (a line that grows too long is discarded
+// above). So a ring emptied by a reset (an overflow, a line refused, "*rst") releases the host
+// too. RS-485 mode holds rxStopped to keep flow control off the bus.
+void releaseHeldHost() {
+    if (!rxStopped || rs485ModeOn()) return;
+    if (rxCount > RX_RESUME_LEVEL && rxGotLine != 0) return;
+    txChar(XON);
+    rxStopped = 0;
+}
+
 } // namespace
 
 void rxReset() {
@@ -90,13 +110,15 @@ unsigned isLineAvail() {
             rxReset();
             return 3;
         }
+        if (pendingLineCannotFit()) {
+            rxReset();
+            return 2;
+        }
+        releaseHeldHost();
         return 0;
     }
     // RS-485 mode joins here: its address check decides between 0 and 1.
-    if (rxStopped && rxCount <= RX_RESUME_LEVEL) {
-        txChar(XON);
-        rxStopped = 0;
-    }
+    releaseHeldHost();
     return 1;
 }
 

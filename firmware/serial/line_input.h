@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// What the main loop should do next: 0 nothing, 1 a line is ready, 2 the ring overflowed
-// (answer "^\r"), 3 a binary command came too slowly (answer "!\r").
+// What the main loop should do next: 0 nothing, 1 a line is ready, 2 the ring overflowed, or a
+// run without carriage return outgrew it and was discarded (answer "^\r"), 3 a binary command
+// came too slowly (answer "!\r"). Sends XON to a held host once the ring has room again.
 unsigned isLineAvail();
 
 // Moves one complete line into `buffer` (capacity at least 6): text ending in "\r" and NUL, a

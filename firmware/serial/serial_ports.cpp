@@ -49,6 +49,9 @@ PortHandler txHandler[PORTS];
 volatile bool rxIrqOn[PORTS];
 volatile bool txIrqOn[PORTS];
 bool portOpen[PORTS]; // configured by its init, so its receive interrupt may run
+// Port 1's driver-enable line is up for a transmission of the main loop, which drops it after its
+// own last byte. Set before the line goes up, so the receive interrupt never takes it for down.
+volatile bool port1Driving;
 
 void setRxIrq(unsigned port, bool on) {
     rxIrqOn[port] = on;
@@ -93,6 +96,23 @@ bool port0NulRule() {
     return rxCount >= 2 && rxGotLine == 0 && (storedBack(1) == CR || storedBack(2) == CR);
 }
 
+// XOFF goes straight to the transmitter, outside txBuf. On port 1 it needs the driver like any
+// other byte: raised for it and dropped once it has left, as the transmit interrupt does. When a
+// transmission of the main loop is about to start or has the line up already, XOFF goes ahead of
+// its bytes and that transmission drops the line after its last one.
+void sendXoff(unsigned port) {
+    if (port != 1) {
+        hal_uart_write(port, XOFF);
+        return;
+    }
+    hal_uart_set_rts(1, true);
+    hal_uart_write(1, XOFF);
+    if (port1Driving) return;
+    while (!hal_uart_tx_empty(1))
+        hal_idle();
+    hal_uart_set_rts(1, false);
+}
+
 void mainRxByte(unsigned port, uint8_t c) {
     bool flowByte = true;
     if (port == 0 && port0NulRule()) {
@@ -109,7 +129,7 @@ void mainRxByte(unsigned port, uint8_t c) {
     }
     if (rxCount > RX_STOP_LEVEL && !rxStopped && !txBusy) {
         rxStopped = 1;
-        hal_uart_write(port, XOFF);
+        sendXoff(port);
     }
     if (rxCount >= RX_BUF_SIZE) {
         bufferOverflow = 1;
@@ -258,6 +278,7 @@ void ZQ_COM_Init1() {
     rxIrqOn[1] = false; // hal_uart_init leaves both interrupts off
     txIrqOn[1] = false;
     hal_uart_set_rts(1, false);
+    port1Driving = false;
     ZQ_AUX_BaudRate(startupRate(eepromData.baud1));
     portOpen[1] = true;
     interrupt_set_isr(HAL_IRQ_UART1, uart1Isr);
@@ -287,7 +308,9 @@ void makeUart1Main() {
 // ---------------------------------------------------------------- transmit engine
 
 void raiseRtsFor(unsigned port) {
-    if (port == 1) hal_uart_set_rts(1, true);
+    if (port != 1) return;
+    port1Driving = true;
+    hal_uart_set_rts(1, true);
 }
 
 void dropRtsWhenEmpty(unsigned port) {
@@ -295,6 +318,7 @@ void dropRtsWhenEmpty(unsigned port) {
     while (!hal_uart_tx_empty(1))
         hal_idle();
     hal_uart_set_rts(1, false);
+    port1Driving = false;
 }
 
 void mainTxSend() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/serial/line_input.h"
+#include "firmware/serial/port_roles.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
 #include "sim/board/board.h"
@@ -137,15 +139,93 @@ TEST_F(LineInputTest, OverflowDropsTheByteAndEmptiesTheRing) {
     EXPECT_EQ(rxGotLine, 0u);
     EXPECT_EQ(bufferOverflow, 0);
     EXPECT_EQ(xoff, 0);
-    EXPECT_EQ(fromController[0], "\x13") << "XOFF once, no XON from the reset";
+    runFrames(2);
+    EXPECT_EQ(fromController[0], "\x13") << "XOFF once; the overflow reply comes before the XON";
 
-    // The host stays stopped until a line is present again.
-    EXPECT_EQ(rxStopped, 1);
-    deliver("ok\r");
-    EXPECT_EQ(readyLines(), std::vector<std::string>{"ok\r"});
+    // The emptied ring has room again: the next look releases the host.
+    EXPECT_EQ(isLineAvail(), 0u);
     EXPECT_EQ(rxStopped, 0);
     runFrames(2);
     EXPECT_EQ(fromController[0], "\x13\x11");
+    deliver("ok\r");
+    EXPECT_EQ(readyLines(), std::vector<std::string>{"ok\r"});
+}
+
+// A host that honours XOFF and sends a long run without a carriage return must not be held for
+// good: once nothing complete is buffered and the run passes the stop level, it is discarded
+// with the overflow reply, and the host sends on.
+TEST_F(LineInputTest, ARunWithoutCarriageReturnIsDiscardedAndTheHostGoesOn) {
+    const std::string run(400, 'y');
+
+    // The main loop looks after every byte, as it does when idle: the run is thrown away at 385
+    // bytes, before the host was ever stopped.
+    board.host(0).send(reinterpret_cast<const uint8_t*>(run.data()), run.size());
+    std::vector<unsigned> answers;
+    for (size_t look = 0; look < 840; ++look) {
+        board.runUntil(board.now() + sim::frameTime(board.host(0).baud()) / 2);
+        unsigned ready = isLineAvail();
+        if (ready != 0) answers.push_back(ready);
+    }
+    EXPECT_EQ(answers, std::vector<unsigned>{2});
+    EXPECT_EQ(fromController[0], "");
+    EXPECT_TRUE(board.host(0).idle());
+    EXPECT_EQ(rxCount, 15u) << "the rest of the run is a new start";
+
+    // The main loop is busy while the run arrives: the host is stopped, then released by the
+    // discard, and its last bytes follow.
+    ZQ_COM_Init0();
+    deliver(run);
+    EXPECT_TRUE(board.host(0).heldByXoff());
+    EXPECT_EQ(fromController[0], "\x13");
+    uint32_t held = rxCount;
+    EXPECT_GT(held, 385u);
+    EXPECT_EQ(isLineAvail(), 2u);
+    EXPECT_EQ(rxCount, 0u);
+    EXPECT_EQ(isLineAvail(), 0u);
+    deliver("\rok\r");
+    runFrames(400 - held);
+    EXPECT_FALSE(board.host(0).heldByXoff());
+    EXPECT_EQ(fromController[0], "\x13\x11");
+    EXPECT_EQ(readyLines(), (std::vector<std::string>{std::string(400 - held, 'y') + "\r", "ok\r"}));
+}
+
+// Whatever empties the ring while the host is held also lets it go on: XON follows at the next
+// look, with no line needed.
+TEST_F(LineInputTest, AResetRingReleasesAHeldHost) {
+    std::string lines; // more than the stop level in short lines
+    for (int i = 0; i < 134; ++i)
+        lines += "su\r";
+    struct Case {
+        const char* what;
+        std::string sent;
+        std::function<void()> reset;
+    } cases[] = {
+        {"*rst", lines, [] { EXPECT_EQ(CmdRxReset(nullptr), 1u); }},
+        {"a line refused as too long", std::string(200, 'l') + "\r" + lines,
+         [this] {
+             ASSERT_EQ(isLineAvail(), 1u);
+             EXPECT_EQ(readLine(), "*SERR");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZQ_COM_Init0();
+        fromController[0].clear();
+        const std::string tail = "end\r";
+        board.host(0).send(reinterpret_cast<const uint8_t*>(c.sent.data()), c.sent.size());
+        board.host(0).send(reinterpret_cast<const uint8_t*>(tail.data()), tail.size());
+        runFrames(c.sent.size() + 10);
+        ASSERT_TRUE(board.host(0).heldByXoff());
+        c.reset();
+        EXPECT_EQ(rxCount, 0u);
+        EXPECT_EQ(isLineAvail(), 0u);
+        runFrames(c.sent.size() + 10);
+        EXPECT_FALSE(board.host(0).heldByXoff());
+        EXPECT_EQ(fromController[0], "\x13\x11");
+        std::vector<std::string> after = readyLines();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.back(), tail) << "the host's last line arrives";
+    }
 }
 
 TEST_F(LineInputTest, FlowControlStopsAbove384AndResumesWithALineAndAt128) {
@@ -197,6 +277,19 @@ TEST_F(LineInputTest, FlowControlThresholds) {
         runFrames(2);
         EXPECT_EQ(fromController[0], c.xoffSent ? "\x13" : "");
         EXPECT_EQ(rxStopped, c.xoffSent ? 1 : 0);
+    }
+
+    // With nothing complete buffered, a run is discarded once it holds more than 384 bytes.
+    struct Discard {
+        size_t bytes;
+        unsigned answer;
+    } discards[] = {{384, 0}, {385, 2}};
+    for (const Discard& c : discards) {
+        SCOPED_TRACE(c.bytes);
+        ZQ_COM_Init0();
+        deliver(std::string(c.bytes, 'd'));
+        EXPECT_EQ(isLineAvail(), c.answer);
+        EXPECT_EQ(rxCount, c.answer == 2 ? 0u : c.bytes);
     }
 
     struct Resume {

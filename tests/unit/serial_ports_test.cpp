@@ -159,8 +159,57 @@ TEST_F(SerialPortsTest, Port1DriverEnableIsUpForEveryTransmissionUntilTheLastBit
     EXPECT_EQ(received(1), "one\rR\x05>");
     EXPECT_EQ(rtsLevels(), (std::vector<int>{1, 0, 1, 0, 1, 0}));
     EXPECT_TRUE(rtsDropsAfterLastByte());
+    EXPECT_EQ(board.uart(1).undrivenFrames(), 0u);
     EXPECT_EQ(fromController[0], "");
     makeUart0Main();
+}
+
+// The XOFF that the receive interrupt writes straight to the transmitter is a byte on port 1
+// like any other: a half-duplex host only sees it with the driver enabled.
+TEST_F(SerialPortsTest, Port1XoffGoesOutWithTheDriverEnabled) {
+    makeUart1Main();
+    std::string lines;
+    for (int i = 0; i < 140; ++i)
+        lines += "su\r";
+    deliver(1, lines);
+    EXPECT_EQ(received(1), "\x13");
+    EXPECT_TRUE(board.host(1).heldByXoff());
+    EXPECT_EQ(rtsLevels(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(rtsDropsAfterLastByte());
+    EXPECT_EQ(board.uart(1).undrivenFrames(), 0u);
+    makeUart0Main();
+}
+
+// The XOFF may fall into the start of a transmission of the main loop, which has the driver
+// about to go up or up already; it must not drop the line under the bytes that follow. The
+// byte that makes the ring pass the stop level arrives at every instant around the start of a
+// reply, in steps finer than one hardware call.
+TEST_F(SerialPortsTest, Port1XoffAtTheStartOfAReplyLeavesTheDriverToTheReply) {
+    constexpr uint32_t RATE = 460800;
+    board.host(1).setFlow(false);
+    board.host(1).setBaud(RATE);
+    const sim::Time frame = sim::frameTime(RATE);
+    for (sim::Time delay = frame - 3 * sim::NS_PER_US; delay < frame + 2 * sim::NS_PER_US; delay += 100) {
+        SCOPED_TRACE(delay);
+        ZQ_COM_Init0();
+        ZQ_COM_Init1();
+        ZQ_AUX_BaudRate(RATE);
+        makeUart1Main();
+        deliver(1, std::string(RX_STOP_LEVEL + 1, 'a'));
+        ASSERT_EQ(rxStopped, 0);
+        events.clear();
+        fromController[1].clear();
+        hostSends(1, "b");
+        board.runUntil(board.now() + delay);
+        txString("r\r");
+        EXPECT_EQ(received(1).find('\x13') != std::string::npos, true);
+        EXPECT_EQ(board.uart(1).undrivenFrames(), 0u);
+        std::vector<int> levels = rtsLevels();
+        ASSERT_FALSE(levels.empty());
+        EXPECT_EQ(levels.back(), 0);
+        EXPECT_TRUE(rtsDropsAfterLastByte());
+        makeUart0Main();
+    }
 }
 
 TEST_F(SerialPortsTest, AuxiliaryTextGoesToTheOtherPort) {

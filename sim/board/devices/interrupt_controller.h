@@ -2,7 +2,9 @@
 // pending enabled number has the highest priority.
 #pragma once
 
+#include <bit>
 #include <bitset>
+#include <cstdint>
 
 namespace sim {
 
@@ -16,10 +18,8 @@ public:
     // Devices drive their source line; it stays raised until the device's condition clears.
     void setLine(unsigned source, bool raised) { if (source < SOURCES) lines_.set(source, raised); }
     int pending() const {
-        auto active = lines_ & enabled_;
-        for (unsigned i = 0; i < SOURCES; ++i)
-            if (active.test(i)) return static_cast<int>(i);
-        return -1;
+        uint64_t active = (lines_ & enabled_).to_ullong();
+        return active ? std::countr_zero(active) : -1;
     }
 
 private:

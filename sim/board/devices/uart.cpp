@@ -36,6 +36,8 @@ void Uart::startShift() {
     uint8_t byte = *txHolding_;
     txHolding_.reset();
     shifting_ = true;
+    frameDriven_ = rts_;
+    if (!frameDriven_) ++undrivenFrames_;
     if (toHost_) toHost_->transmit(byte, baud_);
     scheduler_.after(frameTime(baud_), [this] {
         shifting_ = false;

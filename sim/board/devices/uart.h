@@ -32,7 +32,16 @@ public:
     void enableRxIrq(bool on) { rxIrq_ = on; updateLine(); }
     void enableTxIrq(bool on) { txIrq_ = on; updateLine(); }
     bool rts() const { return rts_; }
-    void setRts(bool high) { rts_ = high; }
+    void setRts(bool high) {
+        rts_ = high;
+        if (!high && shifting_ && frameDriven_) { // the rest of the frame never reaches the line
+            frameDriven_ = false;
+            ++undrivenFrames_;
+        }
+    }
+    // Frames not driven from start to end with request-to-send high: what a half-duplex
+    // transceiver on port 1 would have swallowed. (Port 0 drives no such line and counts them all.)
+    uint32_t undrivenFrames() const { return undrivenFrames_; }
 
     uint32_t overruns() const { return overruns_; }
     uint32_t framingErrors() const { return framingErrors_; }
@@ -51,11 +60,13 @@ private:
     std::optional<uint8_t> rxHolding_;
     std::optional<uint8_t> txHolding_;
     bool shifting_ = false;
+    bool frameDriven_ = false; // request-to-send has been high since the shifting frame began
     bool rxIrq_ = false;
     bool txIrq_ = false;
     bool rts_ = false;
     uint32_t overruns_ = 0;
     uint32_t framingErrors_ = 0;
+    uint32_t undrivenFrames_ = 0;
 };
 
 } // namespace sim
