@@ -11,7 +11,3 @@ foreach(source ${FUZZ_SOURCES})
         target_link_libraries(${name} PRIVATE veka5_firmware)
     endif()
 endforeach()
-
-# The simulated board's own code gives the fuzzer no guidance worth its cost (every HAL call of
-# the firmware runs through it): coverage is taken from the firmware and the tools only.
-target_compile_options(veka5_sim_core PRIVATE -fno-sanitize=fuzzer-no-link)

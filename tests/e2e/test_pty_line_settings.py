@@ -133,8 +133,9 @@ def test_xon_xoff_follows_the_client():
             # without XON/XOFF (pyserial's default) the host end sends on through the XOFF
             port = serial.Serial(board.link, 115200, timeout=1, xonxoff=False)
             assert talks(port, b"FF", attempts=10)  # a blank board
+            # the controller is busy waiting, so the run fills its ring and it sends XOFF
             mark = len(board.log_lines())
-            port.write(b"y" * 600 + b"\r")
+            port.write(b"w 300\r" + b"y" * 600 + b"\r")
             reply = read_until(port, b"^\r")
             assert b"\x13" in reply and reply.endswith(b"^\r"), f"got {reply!r}"
             assert sent_while_held(board, mark) > 100
@@ -145,7 +146,7 @@ def test_xon_xoff_follows_the_client():
             # with it, the host end stops within a byte of the XOFF
             port = serial.Serial(board.link, 115200, timeout=1, xonxoff=True)
             mark = len(board.log_lines())
-            port.write(b"z" * 600 + b"\r")
+            port.write(b"w 300\r" + b"z" * 600 + b"\r")
             board.wait_in_log(r"ctl->host 0x13", mark)
             time.sleep(0.5)  # a host end that did not stop would send its rest in virtual microseconds
             assert sent_while_held(board, mark) <= 1

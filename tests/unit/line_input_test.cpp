@@ -11,7 +11,7 @@
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/serial/line_input.h"
-#include "firmware/serial/port_roles.h"
+#include "firmware/config/port_role_commands.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
 #include "sim/board/board.h"
