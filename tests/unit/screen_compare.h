@@ -126,15 +126,15 @@ inline std::vector<Px> pixelsNot(uint16_t background, Rect area = SCREEN) {
     return pixelsWhere([background](uint16_t v) { return v != background; }, area);
 }
 
-inline long count(const Predicate& test, Rect area = SCREEN) {
+inline size_t count(const Predicate& test, Rect area = SCREEN) {
     area = onScreen(area);
-    long n = 0;
+    size_t n = 0;
     for (int y = area.y0; y <= area.y1; ++y)
         for (int x = area.x0; x <= area.x1; ++x)
             n += test(at(x, y)) ? 1 : 0;
     return n;
 }
-inline long count(uint16_t index, Rect area = SCREEN) {
+inline size_t count(uint16_t index, Rect area = SCREEN) {
     return count([index](uint16_t v) { return v == index; }, area);
 }
 
