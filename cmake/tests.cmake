@@ -1,11 +1,15 @@
-# Unit tests: one program per file, in-process against the simulated board.
+# Unit tests: one program per file, in-process against the simulated board. Each test runs in a
+# process of its own, as the simulator runs each power-on in one, so the firmware's variables
+# start at their power-on values in every test: unit.<file>.<Suite>.<Test>.
+include(GoogleTest)
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 foreach(source ${UNIT_TEST_SOURCES})
     get_filename_component(name ${source} NAME_WE)
+    string(REGEX REPLACE "_test$" "" file ${name})
     add_executable(${name} ${source})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEKA5_BIN_DIR}/tests)
     target_link_libraries(${name} PRIVATE veka5_sim_app GTest::gtest GTest::gtest_main GTest::gmock)
-    add_test(NAME unit.${name} COMMAND ${name})
+    gtest_discover_tests(${name} TEST_PREFIX unit.${file}. NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST)
 endforeach()
 
 # Scenarios: the host's view, byte for byte, through veka5-sim --script.

@@ -7,21 +7,20 @@
 #include "firmware/board/leds.h"
 #include "firmware/board/panel_power.h"
 #include "firmware/board/timer.h"
+#include "firmware/common/version.h"
 #include "firmware/config/settings.h"
-#include "firmware/gui/gui.h"
+#include "firmware/core/main_loop.h"
+#include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/screen_clear.h"
-#include "firmware/graphics/bitmap_drawing.h"
-#include "firmware/common/version.h"
-#include "firmware/core/main_loop.h"
+#include "firmware/gui/gui.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "firmware/storage/serial_flash.h"
-
 
 namespace {
 
@@ -60,12 +59,66 @@ void showBanner() {
         GUI_DispString(line);
     }
     GUI_DispNextLine();
-    GUIDEMO_SetFont("16");   // the banner's own font; commands start in "16"
+    GUIDEMO_SetFont("16"); // the banner's own font; commands start in "16"
+}
+
+// The first steps of the system start: settings, ports, configuration file, port roles.
+void loadSettingsAndOpenPorts() {
+    // The ports open on the stored rates before anything else of the record is looked at.
+    ZQ_EEPROM_Load();
+    ZQ_COM_Init0();
+    ZQ_COM_Init1();
+    ZQ_EEPROM_Init();
+    if (!rs485ModeOn() && eepromData.mainPort == 1) {
+        makeUart1Main();
+        prevMain = 1;
+    }
+}
+
+void showStartupScreen() {
+    startupDrawingState();
+    GUIDEMO_Clear(splashShown ? -1 : 0); // a splash shown while loading stays
+    GUIDEMO_SetFont("16");
+    ZQ_Visibility_Init();
+    settingsEepromWrite(EEPROM_START_MARKER, 0xA5); // nothing reads it; units in the field expect it
+    // A host that sent ESC and CR during start-up skips the power-on macro and the splash.
+    bool escaped = checkEscape() != 0;
+    if (eepromData.splashOn == MARKER_ON && !escaped && !splashShown) {
+        showSplash();
+    } else if (eepromData.bannerOff != MARKER_ON) {
+        showBanner();
+    }
+    if (!rs485ModeOn()) txString(">\r");
+    if (eepromData.demoMac == 0xFF) eepromData.demoMac = 1;
+    SaveState(GDIState[0]); // "sr" at top level returns to the start-up state
+}
+
+// One step of start-up; the steps run in the order of StartupStep.
+void runStartupStep(StartupStep step) {
+    switch (step) {
+    case StartupStep::Board:
+        interrupt_init();
+        InitEverything();
+        break;
+    case StartupStep::Ports: loadSettingsAndOpenPorts(); break;
+    case StartupStep::Library:
+        GUI_Init(); // the graphics library starts the display controller
+        break;
+    case StartupStep::Panel: powerUpPanel(); break;
+    case StartupStep::Image:
+        ZQ_Load_ExtMem(); // may show the splash already
+        break;
+    case StartupStep::Screen: showStartupScreen(); break;
+    }
+}
+
+void runStartupSteps(StartupStep first, StartupStep last) {
+    for (unsigned step = unsigned(first); step <= unsigned(last); ++step)
+        runStartupStep(StartupStep(step));
 }
 
 [[noreturn]] void resetEntry() {
-    interrupt_init();
-    InitEverything();
+    runStartupStep(StartupStep::Board);
     ZQ_main();
     GUIDEMO_main();
 }
@@ -81,43 +134,26 @@ void InitEverything() {
 }
 
 void ZQ_main() {
-    // The ports open on the stored rates before anything else of the record is looked at.
-    ZQ_EEPROM_Load();
-    ZQ_COM_Init0();
-    ZQ_COM_Init1();
-    ZQ_EEPROM_Init();
-    if (!rs485ModeOn() && eepromData.mainPort == 1) {
-        makeUart1Main();
-        prevMain = 1;
-    }
-    GUI_Init();   // the graphics library starts the display controller
-    powerUpPanel();
-    ZQ_Load_ExtMem();   // may show the splash already
+    runStartupSteps(StartupStep::Ports, StartupStep::Image);
 }
 
 void GUIDEMO_main() {
-    startupDrawingState();
-    GUIDEMO_Clear(splashShown ? -1 : 0);   // a splash shown while loading stays
-    GUIDEMO_SetFont("16");
-    ZQ_Visibility_Init();
-    settingsEepromWrite(EEPROM_START_MARKER, 0xA5);   // nothing reads it; units in the field expect it
-    // A host that sent ESC and CR during start-up skips the power-on macro and the splash.
-    bool escaped = checkEscape() != 0;
-    if (eepromData.splashOn == MARKER_ON && !escaped && !splashShown) {
-        showSplash();
-    } else if (eepromData.bannerOff != MARKER_ON) {
-        showBanner();
-    }
-    if (!rs485ModeOn()) txString(">\r");
-    if (eepromData.demoMac == 0xFF) eepromData.demoMac = 1;
-    SaveState(GDIState[0]);   // "sr" at top level returns to the start-up state
+    runStartupStep(StartupStep::Screen);
     for (;;) {
         if (!mainLoopPass()) hal_idle();
     }
 }
 
 #ifdef VEKA5_HOSTED
-void veka5_board_entry() { resetEntry(); }
+void veka5_board_entry() {
+    resetEntry();
+}
+
+void startUpThrough(StartupStep last) {
+    runStartupSteps(StartupStep::Board, last);
+}
 #else
-int main() { resetEntry(); }
+int main() {
+    resetEntry();
+}
 #endif

@@ -11,20 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
 #include "firmware/board/lcd_driver.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
 #include "firmware/core/interpreter.h"
 #include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/drawing_state.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
 #include "firmware/resources/ext_mem.h"
 #include "firmware/resources/image_format.h"
-#include "firmware/serial/serial_ports.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
@@ -36,7 +31,7 @@ constexpr uint16_t BLACK = 0x0000;
 
 // Pixel rows, top first.
 using Image = std::vector<std::vector<uint16_t>>;
-using Screen = std::vector<uint16_t>;
+using Screen = test_screen::Picture;
 
 // Distinct pixels that never equal the ground.
 Image pattern(int width, int height, uint16_t seed) {
@@ -221,12 +216,7 @@ Screen painted(const Image& image, const Placement& p) {
 }
 
 void expectScreen(const Screen& want, const std::string& what) {
-    int wrong = 0;
-    for (int i = 0; i < LCD_PIXELS; ++i)
-        if (vram[i] != want[i] && ++wrong <= 4)
-            ADD_FAILURE() << what << ": (" << i % LCD_WIDTH << ", " << i / LCD_WIDTH << ") is " << std::hex
-                          << vram[i] << ", want " << want[i];
-    EXPECT_EQ(wrong, 0) << what;
+    EXPECT_TRUE(test_screen::matches(want)) << what;
 }
 
 // Bitmap numbers of the standard image.
@@ -236,28 +226,17 @@ constexpr int KEYED = 3;       // 12 x 9 transparent, key MAGENTA
 constexpr int BLANK = 4;       // a blank record
 constexpr int IMAGE_COUNT = 5; // N, counting the macro table
 
+// The controller after start-up, the standard image in RAM, the screen one colour.
 class BitmapDrawingTest : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
-    test_host::Port0Capture host{board};
+    test_rig::FirmwareRig rig;
     const Image plain = blackDottedImage();
     const Image packed = COMPRESSED.image(20);
     const Image keyed = transparentImage();
 
     void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        guiResetContext();
-        Origin_X = Origin_Y = 0;
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         writeImage({uncompressed(plain), compressed(COMPRESSED, 20), transparent(keyed, MAGENTA), blank()});
-    }
-    void TearDown() override {
-        guiResetContext();
-        Origin_X = Origin_Y = 0;
     }
 
     const Image& imageOf(int n) const { return n == PLAIN ? plain : n == PACKED ? packed : keyed; }
@@ -267,7 +246,7 @@ class BitmapDrawingTest : public ::testing::Test {
         line.push_back(0);
         return parse_command(line.data());
     }
-    std::string received() { return host.received(); }
+    std::string received() { return rig.received(); }
 };
 
 // ---------------------------------------------------------------- whole bitmaps
@@ -279,7 +258,7 @@ TEST_F(BitmapDrawingTest, EachTypeDrawnWhole) {
     };
     for (const Case& c : {Case{PLAIN, 0, 0, 0, 0}, Case{PLAIN, 300, 200, 5, -7}, Case{PACKED, 0, 0, 0, 0},
                           Case{PACKED, 41, 17, 100, 3}, Case{KEYED, 0, 0, 0, 0}, Case{KEYED, 9, 8, 60, 70}}) {
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         Origin_X = c.originX;
         Origin_Y = c.originY;
         const std::string line =
@@ -320,7 +299,7 @@ TEST_F(BitmapDrawingTest, LibraryStateAppliesOnlyToTheLibraryTypes) {
     expectScreen(want, "clip");
 
     GUI_SetClipRect(nullptr);
-    std::fill(vram, vram + LCD_PIXELS, GROUND);
+    test_screen::fill(GROUND);
     GUI_SetDrawMode(GUI_DRAWMODE_XOR);
     ZQ_DrawBitmap(ZQ_GetExtBitmap(PACKED), 0, 0);
     ZQ_DrawBitmap(ZQ_GetExtBitmap(KEYED), 100, 0);
@@ -350,12 +329,12 @@ TEST_F(BitmapDrawingTest, KeyedCommandUsesItsOwnKey) {
                           Case{"xit 3 10 20 0", KEYED, BLACK},       // its own key is drawn now
                           Case{"xit 3 10 20 AB5123", KEYED, 0x5123}, // low 16 bits only
                           Case{"xit 3 10 20 F81F", KEYED, MAGENTA}}) {
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         EXPECT_EQ(command(c.line), RESULT_OK) << c.line;
         expectScreen(painted(imageOf(c.n), {10, 20, 0, 0, INT64_MAX, INT64_MAX, {0, 0, 799, 479}, c.key}),
                      c.line);
     }
-    std::fill(vram, vram + LCD_PIXELS, GROUND);
+    test_screen::fill(GROUND);
     EXPECT_EQ(command("xit 2 10 20 0"), RESULT_ERROR);
     expectScreen(ground(), "compressed");
 }
@@ -387,7 +366,7 @@ TEST_F(BitmapDrawingTest, ClippedCommand) {
         {PACKED, 100, 100, {110, 110, 105, 120}, {1, 1, 0, 0}},
     };
     for (const Case& c : cases) {
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         GUI_SetClipRect(&before);
         char line[128];
         std::snprintf(line, sizeof line, "xic %d %d %d %d %d %d %d", c.n, c.x, c.y, c.rect.x0, c.rect.y0,
@@ -407,7 +386,7 @@ TEST_F(BitmapDrawingTest, ClippedCommandOffsetsTheCornersByTheOrigin) {
     Origin_X = 50;
     Origin_Y = 60;
     for (int n : {PLAIN, KEYED}) {
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         const std::string line = "xic " + std::to_string(n) + " 0 0 2 3 6 7";
         EXPECT_EQ(command(line), RESULT_OK);
         Placement p{50, 60, 0, 0, INT64_MAX, INT64_MAX, {52, 63, 56, 67}};
@@ -450,7 +429,7 @@ TEST_F(BitmapDrawingTest, WindowCommand) {
         {"xio 1 30 100 1 2147483647 0", 30, 100, 0, 0, 16, 64, RESULT_ERROR},
     };
     for (const Case& c : cases) {
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         EXPECT_EQ(command(c.line), c.result) << c.line;
         const Image& image = c.line[4] == '3' ? keyed : plain;
         expectScreen(painted(image, {c.x - c.c0, c.y - c.r0, c.c0, c.r0, c.c1, c.r1}), c.line);
@@ -553,7 +532,7 @@ TEST_F(BitmapDrawingTest, RecordsThatDoNotFitDrawNothing) {
             bitmap.pixels.resize(bitmap.pixels.size() - 1);
         }
         writeImage({bitmap}, c.layout);
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         EXPECT_EQ(command("xi 1 10 10"), c.drawResult) << c.what;
         command("xit 1 10 10 0");
         command("xic 1 10 10 0 0 799 479");
@@ -581,17 +560,17 @@ TEST_F(BitmapDrawingTest, PositionsAnywhereInTheIntRange) {
     for (const auto& pos : positions) {
         const int64_t x = pos[0], y = pos[1];
         for (int n : {PLAIN, PACKED, KEYED}) {
-            std::fill(vram, vram + LCD_PIXELS, GROUND);
+            test_screen::fill(GROUND);
             const std::string at = std::to_string(x) + " " + std::to_string(y);
             EXPECT_EQ(command("xi " + std::to_string(n) + " " + at), RESULT_OK) << n << " at " << at;
             Placement p{x, y};
             if (n == KEYED) p.key = MAGENTA;
             expectScreen(painted(imageOf(n), p), "xi at " + at);
         }
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         EXPECT_EQ(command("xit 1 " + std::to_string(x) + " " + std::to_string(y) + " 0"), RESULT_OK);
         expectScreen(painted(plain, {x, y, 0, 0, INT64_MAX, INT64_MAX, {0, 0, 799, 479}, BLACK}), "xit");
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         command("xio 1 " + std::to_string(x) + " " + std::to_string(y) + " 1 4 2");
         const bool cutAtRight = x + 4 > LCD_WIDTH;
         const int64_t c1 = cutAtRight ? 2 + (LCD_WIDTH - 1 - x) : 6;

@@ -5,49 +5,25 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
 #include "firmware/graphics/color_syntax.h"
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/drawing_state_commands.h"
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/fonts/builtin_fonts.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
-#include "firmware/serial/serial_ports.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
-// Port 0 open, the library and the drawing state as the controller starts them.
+// The controller after start-up, with no banner on the screen: the drawing state as it starts.
 class DrawingStateTest : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
-    test_host::Port0Capture host{board};
+    test_rig::FirmwareRig rig{{.settings = test_rig::bannerOff}};
 
-    void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        guiResetContext();
-        startupDrawingState();
-        currFontPtr = nullptr;
-        text_border = 0;
-        for (GDIStateEntry& slot : GDIState)
-            slot = GDIStateEntry{};
-    }
-
-    unsigned run(unsigned (*handler)(char*), const char* text) {
-        return test_host::runHandler(handler, text);
-    }
-    std::string received() { return host.received(); }
+    unsigned run(unsigned (*handler)(char*), const char* text) { return rig.run(handler, text); }
+    std::string received() { return rig.received(); }
     std::string colorReport() {
         EXPECT_EQ(run(CmdReportColors, "S"), 1u);
         return received();
@@ -290,7 +266,17 @@ TEST_F(DrawingStateTest, ASlotKeepsItsStateUntilTheNextSave) {
     EXPECT_EQ(GUI_GetColor(), color_map[5]);
 }
 
+TEST_F(DrawingStateTest, StartUpSavesItsStateInSlotZero) {
+    const std::string atStart = stateReport("*STATEF");
+    run(CmdColorsByValue, "S 123456 ABCDEF");
+    run(CmdOrigin, "o 4 5");
+    run(CmdPenSize, "p 9");
+    EXPECT_EQ(run(CmdRestoreState, "sr"), 1u);
+    EXPECT_EQ(stateReport("*STATEF"), atStart);
+}
+
 TEST_F(DrawingStateTest, RestoringASlotNeverSavedChangesNothing) {
+    GDIState[0] = GDIStateEntry{}; // as it was before start-up saved it
     run(CmdColorsByValue, "S 123456 ABCDEF");
     run(CmdOrigin, "o 4 5");
     const std::string before = stateReport();
@@ -299,6 +285,7 @@ TEST_F(DrawingStateTest, RestoringASlotNeverSavedChangesNothing) {
 }
 
 TEST_F(DrawingStateTest, AnimationHasASavedStateOfItsOwn) {
+    GDIState[0] = GDIStateEntry{}; // as it was before start-up saved it
     run(CmdColorsByNumber, "s 5 1");
     SaveState(AniGDI);
     run(CmdColorsByNumber, "s 3 1");

@@ -6,42 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/timer.h"
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/font_table.h"
-#include "firmware/gui/context.h"
 #include "firmware/resources/ext_mem.h"
 #include "firmware/resources/listing.h"
 #include "firmware/resources/resource_commands.h"
-#include "firmware/serial/serial_ports.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
 #include "tests/unit/image_builder.h"
 
 namespace {
 
 using namespace test_image;
 
+// The controller after start-up on a blank Data Flash: no image until a test puts one in RAM.
 class ExtMemTest : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
-    test_host::Port0Capture host{board};
+    test_rig::FirmwareRig rig;
 
-    void SetUp() override {
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        guiResetContext();
-        startupDrawingState();
-        std::memset(ExtMemBuffer, 0, 64);
-        ZQ_Fixup_ExtMem();
-    }
-
-    unsigned run(unsigned (*handler)(char*), const char* text) {
-        return test_host::runHandler(handler, text);
-    }
-    std::string received() { return host.received(); }
+    unsigned run(unsigned (*handler)(char*), const char* text) { return rig.run(handler, text); }
+    std::string received() { return rig.received(); }
 };
 
 // Macro table, a plain bitmap, a user font, a compressed bitmap, a transparent bitmap.

@@ -9,8 +9,8 @@
 
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/fonts/builtin_fonts.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
@@ -56,15 +56,10 @@ const Row& firstRowNamed(const char* name) {
     return ROWS[0];
 }
 
+// The controller brought up to its graphics library: no font chosen by name yet.
 class FontTable : public ::testing::Test {
   protected:
-    void SetUp() override {
-        guiResetContext();
-        currFontPtr = nullptr;
-        // Run the name iterator back to its start, whatever an earlier test left.
-        while (ZQ_FontName()) {
-        }
-    }
+    test_rig::FirmwareRig rig{{.through = StartupStep::Library}};
 };
 
 TEST_F(FontTable, RowsHoldTheirNamesAndFontsInOrderAndEndWithoutAName) {

@@ -9,43 +9,31 @@
 #include "firmware/board/lcd_driver.h"
 #include "firmware/graphics/pictures/button_pictures.h"
 #include "firmware/gui/bitmap.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
 constexpr uint16_t GROUND = 0x4208;
 
-uint16_t at(int x, int y) {
-    return vram[y * LCD_WIDTH + x];
-}
+using test_screen::at;
 
 // The pixel rows a bitmap should show, row after row.
 using Image = std::vector<std::vector<uint16_t>>;
 
 class GuiBitmapTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        guiResetContext();
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
-    }
-    void TearDown() override { guiResetContext(); }
+    void SetUp() override { test_screen::fill(GROUND); }
 
     // Every screen pixel is the image's where it lies on screen and inside `clip`, GROUND elsewhere.
     static void expectScreen(const Image& image, int x, int y, GUI_RECT clip = {0, 0, 799, 479}) {
-        int wrong = 0;
-        for (int sy = 0; sy < LCD_HEIGHT; ++sy)
-            for (int sx = 0; sx < LCD_WIDTH; ++sx) {
-                const int ix = sx - x, iy = sy - y;
-                const bool inside = iy >= 0 && iy < static_cast<int>(image.size()) && ix >= 0 &&
-                                    ix < static_cast<int>(image[0].size()) && sx >= clip.x0 &&
-                                    sx <= clip.x1 && sy >= clip.y0 && sy <= clip.y1;
-                const uint16_t want = inside ? image[iy][ix] : GROUND;
-                if (at(sx, sy) != want && ++wrong <= 5)
-                    ADD_FAILURE() << "(" << sx << ", " << sy << ") is " << std::hex << at(sx, sy) << ", want "
-                                  << want;
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(test_screen::matches([&](int sx, int sy) -> uint16_t {
+            const int ix = sx - x, iy = sy - y;
+            const bool inside = iy >= 0 && iy < static_cast<int>(image.size()) && ix >= 0 &&
+                                ix < static_cast<int>(image[0].size()) && sx >= clip.x0 && sx <= clip.x1 &&
+                                sy >= clip.y0 && sy <= clip.y1;
+            return inside ? image[iy][ix] : GROUND;
+        }));
     }
     static void expectUntouched() { expectScreen({{}}, 0, 0, {1, 1, 0, 0}); }
 };
@@ -111,7 +99,7 @@ TEST_F(GuiBitmapTest, UncompressedIsClipped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
         GUI_SetClipRect(&c.clip);
         GUI_DrawBitmap(&rows.record, c.x, c.y);
         expectScreen(PICTURE, c.x, c.y, c.clip);
@@ -155,7 +143,7 @@ TEST_F(GuiBitmapTest, RunLengthPacketsCrossRowEnds) {
     GUI_DrawBitmap(&record, 40, 50);
     expectScreen(want, 40, 50);
     // the same, cut by the clip rectangle through the middle of both kinds of packet
-    std::fill(vram, vram + LCD_PIXELS, GROUND);
+    test_screen::fill(GROUND);
     const GUI_RECT clip{41, 51, 42, 52};
     GUI_SetClipRect(&clip);
     GUI_DrawBitmap(&record, 40, 50);

@@ -10,6 +10,7 @@
 #include "firmware/gui/bmp_file.h"
 #include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
@@ -59,33 +60,24 @@ Bytes makeBmp(int32_t width, int32_t height, uint16_t bpp, uint32_t compression,
     return b;
 }
 
-uint16_t at(int x, int y) {
-    return vram[y * LCD_WIDTH + x];
-}
+using test_screen::at;
 
 class GuiBmpTest : public ::testing::Test {
   protected:
     void SetUp() override {
         guiResetContext();
-        std::fill(vram, vram + LCD_PIXELS, GROUND);
+        test_screen::fill(GROUND);
     }
-    void TearDown() override { guiResetContext(); }
 
     // The image at (x, y) where it lies on screen and in `clip`; GROUND everywhere else.
     static void expectScreen(const Image& image, int x, int y, GUI_RECT clip = {0, 0, 799, 479}) {
-        int wrong = 0;
-        for (int sy = 0; sy < LCD_HEIGHT; ++sy)
-            for (int sx = 0; sx < LCD_WIDTH; ++sx) {
-                const int ix = sx - x, iy = sy - y;
-                const bool inside = iy >= 0 && iy < static_cast<int>(image.size()) && ix >= 0 &&
-                                    ix < static_cast<int>(image[0].size()) && sx >= clip.x0 &&
-                                    sx <= clip.x1 && sy >= clip.y0 && sy <= clip.y1;
-                const uint16_t want = inside ? image[iy][ix] : GROUND;
-                if (at(sx, sy) != want && ++wrong <= 5)
-                    ADD_FAILURE() << "(" << sx << ", " << sy << ") is " << std::hex << at(sx, sy) << ", want "
-                                  << want;
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(test_screen::matches([&](int sx, int sy) -> uint16_t {
+            const int ix = sx - x, iy = sy - y;
+            const bool inside = iy >= 0 && iy < static_cast<int>(image.size()) && ix >= 0 &&
+                                ix < static_cast<int>(image[0].size()) && sx >= clip.x0 && sx <= clip.x1 &&
+                                sy >= clip.y0 && sy <= clip.y1;
+            return inside ? image[iy][ix] : GROUND;
+        }));
     }
     static void expectUntouched() { expectScreen({{GROUND}}, 0, 0); }
 };
@@ -315,13 +307,12 @@ TEST_F(GuiBmpTest, ScreenFilePixelsAreRoundedToFifteenBits) {
 // The written file read back: 16 bits per pixel is not a picture form the reader takes, so the
 // round trip goes through a 24-bit copy widened from the 5-bit fields.
 TEST_F(GuiBmpTest, ScreenFileRoundTripsThroughTheReader) {
-    for (int i = 0; i < LCD_PIXELS; ++i)
-        vram[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
-    const std::vector<uint16_t> before(vram, vram + LCD_PIXELS);
+    test_screen::pattern(16);
+    const test_screen::Picture before = test_screen::snapshot();
     Bytes file;
     GUI_BMP_Serialize(collect, &file);
     EXPECT_NE(GUI_BMP_Draw(file.data(), static_cast<uint32_t>(file.size()), 0, 0), 0);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), vram));
+    EXPECT_TRUE(test_screen::matches(before));
 
     Bytes wide;
     wide.reserve(size_t{LCD_PIXELS} * 3);
@@ -331,17 +322,13 @@ TEST_F(GuiBmpTest, ScreenFileRoundTripsThroughTheReader) {
             wide.push_back(field * 255 / 31);
     }
     const Bytes copy = makeBmp(LCD_WIDTH, LCD_HEIGHT, 24, 0, {}, wide);
-    std::fill(vram, vram + LCD_PIXELS, 0);
+    test_screen::fill(0);
     ASSERT_EQ(GUI_BMP_Draw(copy.data(), static_cast<uint32_t>(copy.size()), 0, 0), 0);
-    int wrong = 0;
-    for (int i = 0; i < LCD_PIXELS; ++i) {
-        const GUI_COLOR c = LCD_L0_Index2Color(before[i]);
+    EXPECT_TRUE(test_screen::matches([&](int x, int y) -> uint16_t {
+        const GUI_COLOR c = LCD_L0_Index2Color(before[y * LCD_WIDTH + x]);
         const auto five = [](uint32_t v) { return (v * 31 + 127) / 255 * 255 / 31; };
-        const uint16_t want =
-            LCD_L0_Color2Index(five(c & 0xFF) | five(c >> 8 & 0xFF) << 8 | five(c >> 16) << 16);
-        if (vram[i] != want && ++wrong <= 5) ADD_FAILURE() << i << ": " << vram[i] << " want " << want;
-    }
-    EXPECT_EQ(wrong, 0);
+        return LCD_L0_Color2Index(five(c & 0xFF) | five(c >> 8 & 0xFF) << 8 | five(c >> 16) << 16);
+    }));
 }
 
 } // namespace

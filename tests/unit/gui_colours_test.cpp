@@ -9,11 +9,8 @@
 
 namespace {
 
-class GuiState : public ::testing::Test {
-  protected:
-    void SetUp() override { guiResetContext(); }
-    void TearDown() override { guiResetContext(); }
-};
+// The library's context as the process starts, each test in a process of its own.
+class GuiState : public ::testing::Test {};
 
 // Command colour 0xRRGGBB to library colour 0xBBGGRR.
 GUI_COLOR fromCommandColour(uint32_t rgb) {
@@ -232,7 +229,6 @@ TEST_F(GuiState, RawPixelsIgnoreClipAndModeButStayOnScreen) {
         }
     LCD_SetPixelIndex(0, 480, 0xBEEF); // would be pixel (0, 480) = one past the end
     EXPECT_EQ(vram[0], before);
-    vram[LCD_PIXELS - 1] = 0;
 }
 
 } // namespace

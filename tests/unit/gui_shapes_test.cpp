@@ -15,6 +15,7 @@
 #include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
 #include "firmware/gui/wide_math.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
@@ -22,28 +23,13 @@ constexpr int W = LCD_WIDTH;
 constexpr int H = LCD_HEIGHT;
 constexpr int BIG = 2000000000;
 
-struct Px {
-    int x, y;
-    bool operator==(const Px& o) const { return x == o.x && y == o.y; }
-    bool operator<(const Px& o) const { return y != o.y ? y < o.y : x < o.x; }
-};
-
-using Screen = std::vector<uint16_t>;
-
-Screen screen() {
-    return Screen(vram, vram + LCD_PIXELS);
-}
-uint16_t at(int x, int y) {
-    return vram[y * W + x];
-}
+using test_screen::at;
+using test_screen::Px;
+using Screen = test_screen::Picture;
 
 // Pixels that differ from `background`, in row order.
 std::vector<Px> lit(uint16_t background = 0) {
-    std::vector<Px> result;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (at(x, y) != background) result.push_back({x, y});
-    return result;
+    return test_screen::pixelsNot(background);
 }
 
 bool has(const std::vector<Px>& pixels, Px p) {
@@ -97,15 +83,6 @@ bool enclosed(int x, int y) {
     return true;
 }
 
-// The first pixel whose value differs from expected(x, y), as "x,y", or "" when all agree.
-template <typename Expected> std::string firstDifference(Expected expected) {
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (at(x, y) != expected(x, y))
-                return std::to_string(x) + "," + std::to_string(y) + " holds " + std::to_string(at(x, y));
-    return "";
-}
-
 double distanceToSegment(double px, double py, double x0, double y0, double x1, double y1) {
     double dx = x1 - x0, dy = y1 - y0;
     double length2 = dx * dx + dy * dy;
@@ -113,19 +90,12 @@ double distanceToSegment(double px, double py, double x0, double y0, double x1, 
     return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
 }
 
+// The library at its power-on context (each test runs in a process of its own) on a black screen.
 class GuiShapes : public ::testing::Test {
   protected:
-    void SetUp() override {
-        guiResetContext();
-        blank();
-    }
-    void TearDown() override { guiResetContext(); }
-    static void blank() { std::memset(vram, 0, sizeof vram); }
+    static void blank() { test_screen::fill(0); }
     // A background where every pixel differs from its neighbours.
-    static void pattern() {
-        for (int i = 0; i < LCD_PIXELS; ++i)
-            vram[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
-    }
+    static void pattern() { test_screen::pattern(7); }
 };
 
 // ---------------------------------------------------------------- one-pixel lines
@@ -257,11 +227,10 @@ TEST_F(GuiShapes, WideLinesAreTheSegmentGrownByHalfThePen) {
         const double r = c.pen / 2.0;
         for (Px p : got)
             ASSERT_LE(distanceToSegment(p.x, p.y, c.x0, c.y0, c.x1, c.y1), r + 0.75) << p.x << "," << p.y;
-        EXPECT_EQ(firstDifference([&](int x, int y) -> uint16_t {
-                      bool core = distanceToSegment(x, y, c.x0, c.y0, c.x1, c.y1) <= r - 0.75;
-                      return core ? 0xFFFF : at(x, y);
-                  }),
-                  "");
+        EXPECT_TRUE(test_screen::matches([&](int x, int y) -> uint16_t {
+            bool core = distanceToSegment(x, y, c.x0, c.y0, c.x1, c.y1) <= r - 0.75;
+            return core ? 0xFFFF : at(x, y);
+        }));
         EXPECT_TRUE(connected8(got));
     }
 }
@@ -530,12 +499,12 @@ TEST_F(GuiShapes, XorInvertsEveryPixelOfTheShapeOnceAndTwiceRestores) {
         EXPECT_EQ(lit(0xFFFF).size(), LCD_PIXELS - drawn.size()) << "a pixel inverted twice";
 
         pattern();
-        const Screen before = screen();
+        const Screen before = test_screen::snapshot();
         GUI_SetDrawMode(GUI_DRAWMODE_XOR);
         shape.draw();
         GUI_SetDrawMode(GUI_DRAWMODE_XOR);
         shape.draw();
-        EXPECT_TRUE(screen() == before);
+        EXPECT_TRUE(test_screen::matches(before));
     }
 }
 
@@ -547,18 +516,17 @@ TEST_F(GuiShapes, ClippedShapesAreTheWholeShapeCutToTheRectangle) {
         guiResetContext();
         blank();
         shape.draw();
-        const Screen whole = screen();
+        const Screen whole = test_screen::snapshot();
         for (const GUI_RECT& clip : clips) {
             SCOPED_TRACE(testing::Message() << "clip " << clip.x0 << "," << clip.y0);
             guiResetContext();
             blank();
             GUI_SetClipRect(&clip);
             shape.draw();
-            EXPECT_EQ(firstDifference([&](int x, int y) -> uint16_t {
-                          bool inside = x >= clip.x0 && x <= clip.x1 && y >= clip.y0 && y <= clip.y1;
-                          return inside ? whole[y * W + x] : 0;
-                      }),
-                      "");
+            EXPECT_TRUE(test_screen::matches([&](int x, int y) -> uint16_t {
+                bool inside = x >= clip.x0 && x <= clip.x1 && y >= clip.y0 && y <= clip.y1;
+                return inside ? whole[y * W + x] : 0;
+            }));
         }
         guiResetContext();
         const GUI_RECT empty{300, 100, 299, 200};
@@ -620,10 +588,9 @@ TEST_F(GuiShapes, FilledCirclesAreRoundAndCentred) {
         std::vector<Px> got = lit();
         for (Px p : got)
             ASSERT_LE(std::hypot(p.x - 400, p.y - 240), r + 0.5);
-        EXPECT_EQ(firstDifference([r](int x, int y) -> uint16_t {
-                      return std::hypot(x - 400, y - 240) <= r - 0.5 ? 0xFFFF : at(x, y);
-                  }),
-                  "");
+        EXPECT_TRUE(test_screen::matches([r](int x, int y) -> uint16_t {
+            return std::hypot(x - 400, y - 240) <= r - 0.5 ? 0xFFFF : at(x, y);
+        }));
         for (Px p : got) { // the eight symmetries of the circle
             ASSERT_TRUE(has(got, {800 - p.x, p.y}));
             ASSERT_TRUE(has(got, {p.x, 480 - p.y}));
@@ -766,9 +733,8 @@ TEST_F(GuiShapes, FilledPolygonsCoverTheirInsideAndBoundaryByNonZeroWinding) {
         std::vector<std::pair<__int128, __int128>> poly;
         for (GUI_POINT p : c.points)
             poly.push_back({static_cast<__int128>(p.x) + c.x, static_cast<__int128>(p.y) + c.y});
-        EXPECT_EQ(
-            firstDifference([&](int x, int y) -> uint16_t { return insideOrOn(poly, x, y) ? 0xFFFF : 0; }),
-            "");
+        EXPECT_TRUE(test_screen::matches(
+            [&](int x, int y) -> uint16_t { return insideOrOn(poly, x, y) ? 0xFFFF : 0; }));
         EXPECT_FALSE(lit().empty());
     }
 }
@@ -907,11 +873,10 @@ TEST_F(GuiShapes, ExtremeCoordinatesNeverWriteOutsideTheVisibleBox) {
                 for (int b : e)
                     drawEverything(pen, a, b);
     }
-    EXPECT_EQ(firstDifference([](int x, int y) -> uint16_t {
-                  bool inside = x >= 100 && x <= 699 && y >= 50 && y <= 429;
-                  return inside ? at(x, y) : 0;
-              }),
-              "");
+    EXPECT_TRUE(test_screen::matches([](int x, int y) -> uint16_t {
+        bool inside = x >= 100 && x <= 699 && y >= 50 && y <= 429;
+        return inside ? at(x, y) : 0;
+    }));
     EXPECT_FALSE(lit().empty());
 }
 

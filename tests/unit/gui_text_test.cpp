@@ -11,65 +11,33 @@
 
 #include "firmware/board/lcd_driver.h"
 #include "firmware/graphics/fonts/builtin_fonts.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/font.h"
 #include "firmware/gui/gui.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
 constexpr int W = LCD_WIDTH;
 constexpr int H = LCD_HEIGHT;
 
-using Screen = std::vector<uint16_t>;
+using Screen = test_screen::Picture;
+using test_screen::at;
+using Box = test_screen::Rect;
 
-Screen screen() {
-    return Screen(vram, vram + LCD_PIXELS);
-}
-uint16_t at(int x, int y) {
-    return vram[y * W + x];
-}
 void fillScreen(uint16_t index) {
-    std::fill(vram, vram + LCD_PIXELS, index);
+    test_screen::fill(index);
 }
 // A background where neighbouring pixels differ.
 void pattern() {
-    for (int i = 0; i < LCD_PIXELS; ++i)
-        vram[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+    test_screen::pattern(9);
 }
-
-// The first pixel where the frame buffer differs from expected(x, y), or "" when none does.
-std::string firstDifference(const std::function<uint16_t(int, int)>& expected) {
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (at(x, y) != expected(x, y))
-                return std::to_string(x) + "," + std::to_string(y) + " holds " + std::to_string(at(x, y)) +
-                       ", expected " + std::to_string(expected(x, y));
-    return "";
-}
-std::string firstDifference(const Screen& expected) {
-    return firstDifference([&](int x, int y) { return expected[y * W + x]; });
-}
-
-struct Box {
-    int x0, y0, x1, y1;
-    bool operator==(const Box&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
+Screen screen() {
+    return test_screen::snapshot();
 }
 
 // The bounding box of the pixels that differ from `background`; x0 > x1 when there are none.
 Box changed(uint16_t background = 0) {
-    Box box{W, H, -1, -1};
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (at(x, y) != background) {
-                box.x0 = std::min(box.x0, x);
-                box.y0 = std::min(box.y0, y);
-                box.x1 = std::max(box.x1, x);
-                box.y1 = std::max(box.y1, y);
-            }
-    return box;
+    return test_screen::inkBox(background);
 }
 
 // ---------------------------------------------------------------- stored-font data made here
@@ -190,14 +158,11 @@ unsigned coverage(const GUI_FONT& font, uint16_t code, int column, int row) {
     return column % 2 ? byte & 0x0F : byte >> 4;
 }
 
+// The library at its power-on context (each test runs in a process of its own) on a black
+// screen, in the test font.
 class GuiText : public ::testing::Test {
   protected:
-    void SetUp() override {
-        guiResetContext();
-        fillScreen(0);
-        GUI_SetFont(letters());
-    }
-    void TearDown() override { guiResetContext(); }
+    void SetUp() override { GUI_SetFont(letters()); }
 
     // The screen after draw() on a blank screen, the context as it was.
     static Screen render(const std::function<void()>& draw) {
@@ -222,14 +187,13 @@ TEST_F(GuiText, GlyphAndItsCellLandAtThePosition) {
     GUI_SetColor(RED);
     GUI_SetBkColor(BLUE);
     GUI_DispStringAt("cb", 100, 50);
-    EXPECT_EQ(firstDifference([](int x, int y) -> uint16_t {
-                  switch (partOf("cb", 100, 50, x, y)) {
-                  case Part::Ink: return RED_INDEX;
-                  case Part::Paper: return BLUE_INDEX; // rows 8 and 9 too: the line is 10 rows
-                  default: return 0x1234;
-                  }
-              }),
-              "");
+    EXPECT_TRUE(test_screen::matches([](int x, int y) -> uint16_t {
+        switch (partOf("cb", 100, 50, x, y)) {
+        case Part::Ink: return RED_INDEX;
+        case Part::Paper: return BLUE_INDEX; // rows 8 and 9 too: the line is 10 rows
+        default: return 0x1234;
+        }
+    }));
     EXPECT_EQ(GUI_GetDispPosX(), 108);
     EXPECT_EQ(GUI_GetDispPosY(), 50);
 }
@@ -244,12 +208,11 @@ TEST_F(GuiText, InkPastTheAdvanceShowsButItsBlankPixelsKeepTheScreen) {
     GUI_SetColor(RED);
     GUI_SetBkColor(BLUE);
     GUI_DispStringAt("a", 10, 10);
-    EXPECT_EQ(firstDifference([](int x, int y) -> uint16_t {
-                  if (y == 10 && x >= 10 && x <= 15) return RED_INDEX;
-                  if (y >= 10 && y <= 19 && x >= 10 && x <= 13) return BLUE_INDEX;
-                  return 0x1234;
-              }),
-              "");
+    EXPECT_TRUE(test_screen::matches([](int x, int y) -> uint16_t {
+        if (y == 10 && x >= 10 && x <= 15) return RED_INDEX;
+        if (y >= 10 && y <= 19 && x >= 10 && x <= 13) return BLUE_INDEX;
+        return 0x1234;
+    }));
     EXPECT_EQ(GUI_GetDispPosX(), 14);
 }
 
@@ -260,13 +223,12 @@ TEST_F(GuiText, BuiltInAntiAliasedGlyphShowsItsCoverageAsGrey) {
     const GUI_FONT_GLYPH* glyph = fontGlyph(font, 'g');
     ASSERT_NE(glyph, nullptr);
     int partial = 0;
-    EXPECT_EQ(firstDifference([&](int x, int y) -> uint16_t {
-                  const unsigned v = coverage(font, 'g', x - 200, y - 100);
-                  partial += v > 0 && v < 15;
-                  const unsigned grey = 17 * v; // white on black: coverage 15 is 255
-                  return LCD_L0_Color2Index(grey | grey << 8 | grey << 16);
-              }),
-              "");
+    EXPECT_TRUE(test_screen::matches([&](int x, int y) -> uint16_t {
+        const unsigned v = coverage(font, 'g', x - 200, y - 100);
+        partial += v > 0 && v < 15;
+        const unsigned grey = 17 * v; // white on black: coverage 15 is 255
+        return LCD_L0_Color2Index(grey | grey << 8 | grey << 16);
+    }));
     EXPECT_GT(partial, 10);
     EXPECT_EQ(GUI_GetDispPosX(), 200 + glyph->xDist);
 }
@@ -298,10 +260,8 @@ TEST_F(GuiText, EachTextModeTreatsGlyphAndCellItsWay) {
         GUI_SetBkColor(BLUE);
         GUI_SetTextMode(c.mode);
         GUI_DispStringAt("ab hc", 30, 40);
-        EXPECT_EQ(firstDifference([&](int x, int y) {
-                      return c.expected(partOf("ab hc", 30, 40, x, y), before[y * W + x]);
-                  }),
-                  "");
+        EXPECT_TRUE(test_screen::matches(
+            [&](int x, int y) { return c.expected(partOf("ab hc", 30, 40, x, y), before[y * W + x]); }));
     }
 }
 
@@ -320,7 +280,7 @@ TEST_F(GuiText, XorTwiceRestoresTheScreenAlsoForAntiAliasedText) {
             }
         EXPECT_GT(inverted, 50);
         GUI_DispStringAt("abcdef gh", 100, 100);
-        EXPECT_EQ(firstDifference(before), "");
+        EXPECT_TRUE(test_screen::matches(before));
     }
 }
 
@@ -422,7 +382,7 @@ TEST_F(GuiText, LineFeedsStartAtTheLeftBorderOneLineDown) {
     });
     GUI_SetLBorder(20);
     GUI_DispStringAt("ab\nc\n\ndef", 100, 50);
-    EXPECT_EQ(firstDifference(expected), "");
+    EXPECT_TRUE(test_screen::matches(expected));
     EXPECT_EQ(GUI_GetDispPosX(), 32);
     EXPECT_EQ(GUI_GetDispPosY(), 80);
 
@@ -443,7 +403,7 @@ TEST_F(GuiText, CursorTextContinuesWhereTheLastEnded) {
     GUI_DispString("ab");
     GUI_DispChar('c');
     GUI_DispString("de");
-    EXPECT_EQ(firstDifference(expected), "");
+    EXPECT_TRUE(test_screen::matches(expected));
     EXPECT_EQ(GUI_GetStringDistX("abcde"), 20);
     EXPECT_EQ(GUI_GetStringDistX("ab\nabcd\nc"), 16); // the widest line
     EXPECT_EQ(GUI_GetStringDistX(""), 0);
@@ -474,7 +434,7 @@ TEST_F(GuiText, DecimalsHaveLeadingZerosAndASign) {
         });
         GUI_GotoXY(10, 20);
         GUI_DispDec(c.value, c.digits);
-        EXPECT_EQ(firstDifference(expected), "");
+        EXPECT_TRUE(test_screen::matches(expected));
         EXPECT_EQ(GUI_GetDispPosX(), endX);
         EXPECT_EQ(endX, 10 + GUI_GetStringDistX(c.text.c_str()));
     }
@@ -516,7 +476,7 @@ TEST_F(GuiText, RectangleTextIsAlignedInsideAndCutToIt) {
         const Screen expected = placed(rect, c.lines);
         GUI_GotoXY(3, 4);
         GUI_DispStringInRect("ab\nc", &rect, c.align);
-        EXPECT_EQ(firstDifference(expected), "");
+        EXPECT_TRUE(test_screen::matches(expected));
         EXPECT_EQ(GUI_GetDispPosX(), 3); // the cursor stays
         EXPECT_EQ(GUI_GetDispPosY(), 4);
         fillScreen(0);
@@ -561,7 +521,7 @@ TEST_F(GuiText, WrappingBreaksAtWordsOrCharacters) {
         }
         const Screen expected = placed(rect, lines);
         GUI_DispStringInRectWrap(c.text.c_str(), &rect, c.align, c.wrap);
-        EXPECT_EQ(firstDifference(expected), "");
+        EXPECT_TRUE(test_screen::matches(expected));
         fillScreen(0);
     }
 }
@@ -608,7 +568,7 @@ TEST_F(GuiText, TurnedTextIsTheUnturnedTextMapped) {
             fillScreen(0);
             GUI_RECT rect = t.rect;
             GUI_DispStringInRectEx("abc\nd", &rect, align, -1, t.rotation);
-            EXPECT_EQ(firstDifference(expected), "");
+            EXPECT_TRUE(test_screen::matches(expected));
         }
     }
     // The extent swaps: "abc" read downwards is 10 columns by 12 rows.
@@ -638,7 +598,7 @@ TEST_F(GuiText, LengthLimitCountsCharacters) {
         GUI_SetFont(&GUI_FontArial16AA4);
         const Screen expected = render([&] { GUI_DispStringInRect(c.shown, &rect, GUI_TA_LEFT); });
         GUI_DispStringInRectEx(c.text, &rect, GUI_TA_LEFT, c.maxLen, GUI_ROTATE_0);
-        EXPECT_EQ(firstDifference(expected), "");
+        EXPECT_TRUE(test_screen::matches(expected));
         GUI_UC_SetEncodeNone();
         fillScreen(0);
     }
@@ -703,18 +663,18 @@ TEST_F(GuiText, Utf8SwitchDecidesWhatTwoBytesDraw) {
     GUI_UC_SetEncodeUTF8();
     EXPECT_TRUE(GUI_UC_IsEncodeUTF8());
     GUI_DispStringAt("\xC3\xA9\x62", 50, 60);
-    EXPECT_EQ(firstDifference(oneCharacter), "");
+    EXPECT_TRUE(test_screen::matches(oneCharacter));
     fillScreen(0);
     GUI_UC_SetEncodeNone();
     GUI_DispStringAt("\xC3\xA9\x62", 50, 60);
-    EXPECT_EQ(firstDifference(twoCharacters), "");
+    EXPECT_TRUE(test_screen::matches(twoCharacters));
 
     // Broken sequences draw nothing in a font without the replacement character.
     const Screen plain = render([] { GUI_DispStringAt("ab", 50, 60); });
     GUI_UC_SetEncodeUTF8();
     fillScreen(0);
     GUI_DispStringAt("a\x80\xFF\xC3\xED\xA0\x80\x62\xE2", 50, 60);
-    EXPECT_EQ(firstDifference(plain), "");
+    EXPECT_TRUE(test_screen::matches(plain));
 }
 
 // ---------------------------------------------------------------- clipping and hostile input
@@ -736,12 +696,10 @@ TEST_F(GuiText, TextAtTheScreenEdgesIsTheWholeTextCut) {
     for (auto [px, py] : places) {
         SCOPED_TRACE(testing::Message() << px << "," << py);
         GUI_DispStringAt("Hg&", px, py);
-        EXPECT_EQ(firstDifference([&](int x, int y) -> uint16_t {
-                      const int rx = x - px + 300, ry = y - py + 200;
-                      return rx >= 300 && rx <= extent.x1 && ry >= 200 && ry <= extent.y1 ? whole[ry * W + rx]
-                                                                                          : 0;
-                  }),
-                  "");
+        EXPECT_TRUE(test_screen::matches([&](int x, int y) -> uint16_t {
+            const int rx = x - px + 300, ry = y - py + 200;
+            return rx >= 300 && rx <= extent.x1 && ry >= 200 && ry <= extent.y1 ? whole[ry * W + rx] : 0;
+        }));
         fillScreen(0);
     }
 }
@@ -788,12 +746,11 @@ TEST_F(GuiText, ClipRectangleCutsEveryKindOfText) {
             GUI_SetClipRect(&clip);
             draw();
             GUI_SetClipRect(nullptr);
-            EXPECT_EQ(firstDifference([&](int x, int y) {
-                          const bool inside = x >= clip.x0 && x <= clip.x1 && y >= clip.y0 && y <= clip.y1;
-                          const uint16_t drawn = whole[y * W + x];
-                          return inside && drawn ? drawn : before[y * W + x];
-                      }),
-                      "");
+            EXPECT_TRUE(test_screen::matches([&](int x, int y) {
+                const bool inside = x >= clip.x0 && x <= clip.x1 && y >= clip.y0 && y <= clip.y1;
+                const uint16_t drawn = whole[y * W + x];
+                return inside && drawn ? drawn : before[y * W + x];
+            }));
         }
     }
 }

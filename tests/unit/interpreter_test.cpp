@@ -8,28 +8,25 @@
 #include <vector>
 
 #include "firmware/board/leds.h"
-#include "firmware/services/led_commands.h"
-#include "firmware/services/wait_command.h"
 #include "firmware/board/timer.h"
 #include "firmware/common/settings_record.h"
+#include "firmware/config/baud_commands.h"
+#include "firmware/config/port_role_commands.h"
 #include "firmware/config/settings_commands.h"
 #include "firmware/core/command_matcher.h"
 #include "firmware/core/system_commands.h"
-#include "firmware/config/baud_commands.h"
-#include "firmware/config/port_role_commands.h"
 #include "firmware/services/flash_commands.h"
+#include "firmware/services/led_commands.h"
+#include "firmware/services/wait_command.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
-// RS-485 mode decides whether "Q" is a command; every test starts with it off.
+// The controller after start-up on blank settings: RS-485 mode, which decides whether "Q" is a
+// command, is off.
 class Interpreter : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved = eepromData.rs485Mode;
-        eepromData.rs485Mode = 0xFF;
-    }
-    void TearDown() override { eepromData.rs485Mode = saved; }
-    uint8_t saved = 0;
+    test_rig::FirmwareRig rig;
 };
 
 // The row a line lands on, 0 when none takes it. The line sits in a buffer of exactly its size.

@@ -3,24 +3,18 @@
 
 #include <vector>
 
-#include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
 #include "firmware/services/led_commands.h"
-#include "firmware/board/timer.h"
-#include "sim/board/board.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
+// The controller after start-up, the LED left to the system.
 class LedTest : public ::testing::Test {
-protected:
-    sim::Board board{{0, irq_handler}};
-    void SetUp() override {
-        interrupt_init();
-        InitGPIO();
-        ZQ_TimerInit();
-        FlashLed(0);
-        ledState = 0;
-    }
+  protected:
+    test_rig::FirmwareRig rig;
+    sim::Board& board = rig.board();
+
     bool lit() { return !board.gpio().read(HalPin::UserLed); }
     // The LED's state at each of the next `ms` ticks.
     std::vector<bool> trace(int ms) {
@@ -34,7 +28,7 @@ protected:
 };
 
 TEST_F(LedTest, FlashingTogglesEveryPeriodPlusOneMilliseconds) {
-    board.runUntil(board.now() + sim::NS_PER_MS / 2);   // between two ticks
+    board.runUntil(board.now() + sim::NS_PER_MS / 2); // between two ticks
     FlashLed(3);
     std::vector<bool> states = trace(16);
     // Counted down from 3 over three ticks, toggled on the fourth.

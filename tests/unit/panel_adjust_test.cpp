@@ -2,20 +2,15 @@
 // controller runs on, the settings left behind.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
 #include "firmware/board/lcd_driver.h"
-#include "firmware/board/leds.h"
-#include "firmware/services/panel_adjust.h"
-#include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/gui/gui.h"
-#include "firmware/serial/serial_ports.h"
+#include "firmware/services/panel_adjust.h"
 #include "firmware/storage/i2c_eeprom.h"
-#include "sim/board/board.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
@@ -23,20 +18,13 @@ std::vector<int> asList(const HalLcdTiming& t) {
     return {t.hfp, t.hpw, t.hbp, t.vfp, t.vpw, t.vbp};
 }
 
+// The controller brought up to its graphics library (which starts the LCD controller on the
+// built-in timing); settings at their defaults.
 class PanelAdjustTest : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
+    test_rig::FirmwareRig rig{{.through = StartupStep::Library}};
+    sim::Board& board = rig.board();
 
-    void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        interrupt_init();
-        InitGPIO();
-        InitI2C();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        InitLCD(LCD_WIDTH, LCD_HEIGHT, IMAGE_BPP);
-    }
     // The host types `keys`, then the handler runs until it ends.
     unsigned run(unsigned (*handler)(char*), const std::string& keys) {
         board.host(0).send(reinterpret_cast<const uint8_t*>(keys.data()), keys.size());

@@ -11,21 +11,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/leds.h"
-#include "firmware/services/panel_commands.h"
 #include "firmware/board/panel_power.h"
 #include "firmware/board/row_wait.h"
 #include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/graphics/drawing_state.h"
-#include "firmware/serial/serial_ports.h"
+#include "firmware/services/panel_commands.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "sim/board/board.h"
 #include "sim/host/board_link.h"
 #include "sim/host/png_writer.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
@@ -37,39 +35,29 @@ struct PinChange {
     sim::Time at; // relative to the rig's mark
 };
 
-// A board brought up as far as the panel needs: pins, timer, EEPROM, port 0; settings at their
-// defaults, nothing of the panel started.
+// The controller brought up as far as the panel needs: settings loaded (the defaults, from a
+// blank EEPROM) and the ports open, nothing of the panel started. The panel's pins are recorded
+// as they change from then on.
 struct Rig {
-    sim::Board board{{0, irq_handler}};
     std::vector<PinChange> pins;
     sim::Time mark = 0;
-    test_host::Port0Capture host{
-        board, [this](const sim::BoardEvent& e) {
-            auto pin = static_cast<HalPin>(e.port);
-            if (e.kind == sim::BoardEvent::Kind::Pin &&
-                (pin == HalPin::PanelPower || pin == HalPin::LcdDataEnable || pin == HalPin::InverterEnable))
-                pins.push_back({pin, e.value != 0, e.time - mark});
-        }};
+    test_rig::FirmwareRig firmware{
+        {.through = StartupStep::Ports, .alsoSee = [this](const sim::BoardEvent& e) {
+             auto pin = static_cast<HalPin>(e.port);
+             if (e.kind == sim::BoardEvent::Kind::Pin &&
+                 (pin == HalPin::PanelPower || pin == HalPin::LcdDataEnable || pin == HalPin::InverterEnable))
+                 pins.push_back({pin, e.value != 0, e.time - mark});
+         }}};
+    sim::Board& board = firmware.board();
 
-    Rig() {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        screenLit = 0;
-        msPerFrame = 0;
-        interrupt_init();
-        InitGPIO();
-        InitI2C();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        pins.clear();
-    }
+    Rig() { pins.clear(); }
     void markTime() {
         mark = board.now();
         pins.clear();
     }
-    std::string received() { return host.received(); }
-    unsigned command(unsigned (*handler)(char*), const char* text) {
-        return test_host::runHandler(handler, text);
+    std::string received() { return firmware.received(); }
+    unsigned command(unsigned (*handler)(char*), const std::string& text) {
+        return firmware.run(handler, text);
     }
     bool pin(HalPin p) { return board.gpio().read(p); }
     sim::PanelView view() { return sim::panelView(board.gpio(), board.backlight()); }

@@ -3,28 +3,20 @@
 // screen clears, and coordinates anywhere in the int range.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/lcd_driver.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
 #include "firmware/graphics/color_syntax.h"
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/drawing_state_commands.h"
 #include "firmware/graphics/screen_clear.h"
 #include "firmware/graphics/shape_commands.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
-#include "firmware/serial/serial_ports.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
 #include "tests/unit/image_builder.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
@@ -34,50 +26,23 @@ constexpr uint16_t WHITE = 0xFFFF;
 constexpr uint16_t RED = 0xF800;
 constexpr uint16_t GREEN = 0x07E0;
 
-struct Px {
-    int x, y;
-    bool operator==(const Px& o) const { return x == o.x && y == o.y; }
-};
+using test_screen::at;
+using test_screen::count;
+using test_screen::pixelsNot;
+using test_screen::Px;
 
-uint16_t at(int x, int y) {
-    return vram[y * LCD_WIDTH + x];
-}
-
-std::vector<Px> pixelsNot(uint16_t background) {
-    std::vector<Px> result;
-    for (int y = 0; y < LCD_HEIGHT; ++y)
-        for (int x = 0; x < LCD_WIDTH; ++x)
-            if (at(x, y) != background) result.push_back({x, y});
-    return result;
-}
-
-size_t count(uint16_t index) {
-    return static_cast<size_t>(std::count(vram, vram + LCD_PIXELS, index));
-}
-
-// Black on grey, the screen cleared, port 0 open for the replies.
+// The controller after start-up, black on grey on a cleared screen.
 class ShapeCommandsTest : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
-    test_host::Port0Capture host{board};
+    test_rig::FirmwareRig rig{{.settings = test_rig::bannerOff}};
 
     void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        guiResetContext();
-        startupDrawingState();
-        text_border = 0;
         GUI_SetBkColor(swapRedBlue(0x404040));
         GUI_Clear();
     }
 
-    unsigned run(unsigned (*handler)(char*), const char* text) {
-        return test_host::runHandler(handler, text);
-    }
-    std::string received() { return host.received(); }
+    unsigned run(unsigned (*handler)(char*), const char* text) { return rig.run(handler, text); }
+    std::string received() { return rig.received(); }
 };
 
 // ---------------------------------------------------------------- rectangles
@@ -356,8 +321,6 @@ TEST_F(ShapeCommandsTest, ClearWidgetsWithABitmapNumberDrawsThatBitmap) {
     EXPECT_EQ(count(GROUND), size_t(LCD_PIXELS - 4));
     EXPECT_EQ(Origin_X, 0);
     EXPECT_EQ(Origin_Y, 0);
-    std::memset(ExtMemBuffer, 0, 64);
-    ZQ_Fixup_ExtMem();
 }
 
 } // namespace

@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/lcd_driver.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/fonts/builtin_fonts.h"
 #include "firmware/graphics/text_mode.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
-#include "firmware/serial/serial_ports.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
@@ -31,76 +25,35 @@ constexpr uint16_t UNTOUCHED = 0x1234; // the screen before each test
 constexpr uint16_t WHITE = 0xFFFF;     // foreground
 constexpr uint16_t BLACK = 0x0000;     // background
 
-uint16_t at(int x, int y) {
-    return vram[y * LCD_WIDTH + x];
-}
-
-struct Box {
-    int x0 = LCD_WIDTH, y0 = LCD_HEIGHT, x1 = -1, y1 = -1;
-    bool empty() const { return x1 < x0; }
-    int width() const { return x1 - x0 + 1; }
-    int height() const { return y1 - y0 + 1; }
-};
+using test_screen::at;
+using test_screen::Rect;
 
 // Where the screen holds the foreground colour.
-Box inkBox() {
-    Box b;
-    for (int y = 0; y < LCD_HEIGHT; ++y)
-        for (int x = 0; x < LCD_WIDTH; ++x)
-            if (at(x, y) == WHITE) {
-                b.x0 = std::min(b.x0, x);
-                b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x);
-                b.y1 = std::max(b.y1, y);
-            }
-    return b;
+Rect inkBox() {
+    return test_screen::boxWhere([](uint16_t v) { return v == WHITE; });
 }
 
-bool screenUntouched() {
-    for (uint16_t px : vram)
-        if (px != UNTOUCHED) return false;
-    return true;
+::testing::AssertionResult screenUntouched() {
+    return test_screen::holds(test_screen::SCREEN, UNTOUCHED);
 }
 
-// Port 0 open; the library and drawing state as the controller starts them, in font "16",
-// white on black, on a screen of one other colour.
+// The controller after start-up in font "16", white on black, on a screen of one other colour.
 class TextCommands : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
-    test_host::Port0Capture host{board};
+    test_rig::FirmwareRig rig{{.settings = test_rig::bannerOff}};
 
     void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        guiResetContext();
-        startupDrawingState();
         GUI_SetColor(0xFFFFFF);
         GUI_SetBkColor(0x000000);
-        text_border = 0;
-        ASSERT_TRUE(GUIDEMO_SetFont("16"));
-        while (ZQ_FontName()) {
-        }
+        ASSERT_STREQ(ZQ_GetCurrentFontName(), "16");
         clearScreen();
     }
 
-    void clearScreen() {
-        for (uint16_t& px : vram)
-            px = UNTOUCHED;
-    }
+    void clearScreen() { test_screen::fill(UNTOUCHED); }
 
-    unsigned run(unsigned (*handler)(char*), const std::string& text) {
-        std::vector<char> line(text.begin(), text.end());
-        line.push_back(0);
-        return handler(line.data());
-    }
-    std::string received() { return host.received(); }
-    std::string reply(unsigned (*handler)(char*), const char* text) {
-        EXPECT_EQ(run(handler, text), 1u) << text;
-        return received();
-    }
+    unsigned run(unsigned (*handler)(char*), const std::string& text) { return rig.run(handler, text); }
+    std::string received() { return rig.received(); }
+    std::string reply(unsigned (*handler)(char*), const char* text) { return rig.reply(handler, text); }
 };
 
 // ---------------------------------------------------------------- failures
@@ -225,7 +178,7 @@ TEST_F(TextCommands, CapitalTKeepsItsModeAndNeverTouchesTheNamedModes) {
         EXPECT_STREQ(curTextMode, "X") << c.line;
         EXPECT_EQ(GUI_GetTextMode(), c.libraryMode) << c.line;
         EXPECT_EQ(at(c.cornerX, c.cornerX == 100 ? 100 : 200), c.corner) << c.line;
-        Box ink = inkBox();
+        Rect ink = inkBox();
         EXPECT_FALSE(ink.empty()) << c.line;
         EXPECT_EQ(ink.x0 >= 300, c.cornerX == 300) << c.line << ": drawn at the wrong place";
     }
@@ -293,7 +246,7 @@ TEST_F(TextCommands, RectangleFormsAlignInsideAddTheOriginAndKeepTheCursor) {
     GUI_SetTextAlign(GUI_TA_RIGHT | GUI_TA_BOTTOM);
     GUI_GotoXY(3, 4);
     EXPECT_EQ(run(CmdText, "t \"AB\" 100 100 299 199"), 1u);
-    Box ink = inkBox();
+    Rect ink = inkBox();
     ASSERT_FALSE(ink.empty());
     EXPECT_LE(ink.x1, 349);
     EXPECT_GE(ink.x1, 340) << "right-aligned in 150..349";
@@ -302,10 +255,6 @@ TEST_F(TextCommands, RectangleFormsAlignInsideAddTheOriginAndKeepTheCursor) {
     EXPECT_EQ(GUI_GetDispPosX(), 3);
     EXPECT_EQ(GUI_GetDispPosY(), 4);
     EXPECT_EQ(GUIDEMO_GetTextBorder(), 0);
-}
-
-std::vector<uint16_t> screen() {
-    return std::vector<uint16_t>(vram, vram + LCD_PIXELS);
 }
 
 TEST_F(TextCommands, LayoutWordsChooseTheRotationOrWrapping) {
@@ -333,7 +282,7 @@ TEST_F(TextCommands, LayoutWordsChooseTheRotationOrWrapping) {
         std::string line = std::string("t \"") + text + "\" 100 100 159 399 " + c.word;
         EXPECT_EQ(run(CmdText, line), 1u) << line;
         EXPECT_EQ(GUI_GetTextMode(), GUI_TM_NORMAL) << line;
-        std::vector<uint16_t> drawn = screen();
+        const test_screen::Picture drawn = test_screen::snapshot();
 
         clearScreen();
         GUI_RECT r = {100, 100, 159, 399};
@@ -343,14 +292,14 @@ TEST_F(TextCommands, LayoutWordsChooseTheRotationOrWrapping) {
         else
             GUI_DispStringInRectWrap(text, &r, GUI_TA_HCENTER | GUI_TA_VCENTER, c.wrap);
         GUI_SetTextMode(GUI_TM_NORMAL);
-        EXPECT_TRUE(drawn == screen()) << line;
+        EXPECT_TRUE(test_screen::matches(drawn)) << line;
         EXPECT_FALSE(screenUntouched()) << line;
     }
 
     // Turned a quarter, a line of capitals stands taller than it is wide.
     clearScreen();
     EXPECT_EQ(run(CmdText, "t \"HHHHHH\" 100 100 399 399 CW"), 1u);
-    Box ink = inkBox();
+    Rect ink = inkBox();
     EXPECT_GT(ink.height(), ink.width());
 }
 

@@ -1,22 +1,17 @@
 // The millisecond tick and the busy-wait delays, against the simulated timer.
 #include <gtest/gtest.h>
 
-#include "firmware/board/interrupt.h"
 #include "firmware/board/timer.h"
-#include "sim/board/board.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
+// The board brought up (its millisecond timer running), nothing of the system started.
 class TimerTest : public ::testing::Test {
-protected:
-    sim::Board board{{0, irq_handler}};
-    void SetUp() override {
-        interrupt_init();
-        ZQ_TimerInit();
-        gpTimer = 0;
-        frameTimer = 0;
-        animateTimer = -1;
-    }
+  protected:
+    test_rig::FirmwareRig rig{{.through = StartupStep::Board}};
+    sim::Board& board = rig.board();
+
     // Virtual microseconds that a delay of `us` takes when it starts `offset` into a period.
     double delayTaken(unsigned us, sim::Time offset) {
         board.runUntil(board.now() - board.now() % sim::NS_PER_MS + sim::NS_PER_MS + offset);
@@ -37,7 +32,7 @@ TEST(DelayArithmetic, ElapsedCountsAllowOneWrap) {
 TEST_F(TimerTest, DelaysLastAtLeastTheirTimeAndNotMuchMore) {
     struct Case {
         unsigned us;
-        sim::Time offset;   // where in the counter period the delay starts
+        sim::Time offset; // where in the counter period the delay starts
         double atLeast;
     } cases[] = {
         {0, 0, 0},
@@ -45,7 +40,7 @@ TEST_F(TimerTest, DelaysLastAtLeastTheirTimeAndNotMuchMore) {
         {511, 0, 8373 / 16.384},
         {512, 0, 8389 / 16.384},
         {1000, 0, 1000},
-        {100, 999 * sim::NS_PER_US, 100},   // starts just below the wrap of the counter
+        {100, 999 * sim::NS_PER_US, 100}, // starts just below the wrap of the counter
         {2500, 700 * sim::NS_PER_US, 2500},
     };
     for (const Case& c : cases) {
@@ -69,7 +64,7 @@ TEST_F(TimerTest, TickCountsDownAndKeepsAnimationIdle) {
     EXPECT_EQ(gpTimer, 2u);
     EXPECT_EQ(typematicTimer, 0u);
     EXPECT_EQ(animateTimer, -1);
-    EXPECT_EQ(frameTimer, 3u);   // no LCD frames yet: it only counts up
+    EXPECT_EQ(frameTimer, 3u); // no LCD frames yet: it only counts up
     animateTimer = 2;
     board.runUntil(board.now() + 5 * sim::NS_PER_MS);
     EXPECT_EQ(animateTimer, 0);

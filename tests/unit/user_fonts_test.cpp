@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/lcd_driver.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/fonts/builtin_fonts.h"
 #include "firmware/graphics/text_commands.h"
-#include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
 #include "firmware/resources/ext_mem.h"
-#include "firmware/serial/serial_ports.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
+#include "tests/unit/screen_compare.h"
 
 namespace {
 
@@ -94,28 +88,18 @@ std::vector<uint8_t> imageOf(const std::vector<Font>& fonts, unsigned lead, std:
 
 constexpr uint16_t UNTOUCHED = 0x1234;
 
+using test_screen::at;
+
+// The controller after start-up in font "16", white on black, on a screen of one other colour.
 class UserFonts : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
-    test_host::Port0Capture host{board};
+    test_rig::FirmwareRig rig{{.settings = test_rig::bannerOff}};
 
     void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        guiResetContext();
-        startupDrawingState();
         GUI_SetColor(0xFFFFFF);
         GUI_SetBkColor(0x000000);
-        ASSERT_TRUE(GUIDEMO_SetFont("16"));
-        for (uint16_t& px : vram)
-            px = UNTOUCHED;
-    }
-    void TearDown() override {
-        std::memset(ExtMemBuffer, 0, 64);
-        ZQ_Fixup_ExtMem();
+        ASSERT_STREQ(ZQ_GetCurrentFontName(), "16");
+        test_screen::fill(UNTOUCHED);
     }
 
     void load(const std::vector<uint8_t>& image) {
@@ -123,14 +107,8 @@ class UserFonts : public ::testing::Test {
         std::memcpy(ExtMemBuffer, image.data(), image.size());
         ZQ_Fixup_ExtMem();
     }
-    unsigned run(unsigned (*handler)(char*), const char* text) {
-        return test_host::runHandler(handler, text);
-    }
-    std::string reply(unsigned (*handler)(char*), const char* text) {
-        EXPECT_EQ(run(handler, text), 1u) << text;
-        return host.received();
-    }
-    static uint16_t at(int x, int y) { return vram[y * LCD_WIDTH + x]; }
+    unsigned run(unsigned (*handler)(char*), const std::string& text) { return rig.run(handler, text); }
+    std::string reply(unsigned (*handler)(char*), const char* text) { return rig.reply(handler, text); }
 };
 
 TEST_F(UserFonts, DataAtAnyByteOfTheImageAreSelectedReportedAndDrawn) {
@@ -143,8 +121,7 @@ TEST_F(UserFonts, DataAtAnyByteOfTheImageAreSelectedReportedAndDrawn) {
         EXPECT_EQ(reply(CmdFontName, "f"), "tiny\r");
         EXPECT_EQ(GUI_GetFont(), &CmdFont);
 
-        for (uint16_t& px : vram)
-            px = UNTOUCHED;
+        test_screen::fill(UNTOUCHED);
         ASSERT_EQ(run(CmdText, "t \"A\" 10 20"), 1u);
         EXPECT_EQ(at(10, 20), 0xFFFF);
         EXPECT_EQ(at(11, 20), 0x0000);
@@ -169,7 +146,7 @@ TEST_F(UserFonts, NamesOfEveryLengthFollowEachOtherUnpadded) {
     const std::string list = reply(CmdFontList, "f?"), stored = "m64\rtiny\rab\rodd\rwide\r";
     EXPECT_EQ(list.substr(list.size() - stored.size()), stored);
     for (const char* name : {"tiny", "ab", "odd", "wide"}) {
-        ASSERT_EQ(run(CmdFontSelect, (std::string("f ") + name).c_str()), 1u) << name;
+        ASSERT_EQ(run(CmdFontSelect, std::string("f ") + name), 1u) << name;
         EXPECT_EQ(reply(CmdFontName, "f"), std::string(name) + "\r");
         EXPECT_EQ(GUI_GetFont()->ySize, 2) << name;
     }
