@@ -18,10 +18,11 @@ constexpr int CHANNEL_FD = 3;
 class BoardServer {
   public:
     BoardServer(int fd, const Firmware& firmware, const PowerOnState& state)
-        : fd_(fd), board_(Board::Options{state.start, firmware.irq, state.storage}) {
+        : board_(Board::Options{state.start, firmware.irq, state.storage}) {
         board_.onEvent = [this](const Event& e) { observe(e); };
         board_.onWatchdog = [this] { watchdog(); };
         board_.yieldHook = [this] { serve(); };
+        channel_.attach(fd);
         for (unsigned p = 0; p < 2; ++p) {
             HostPort& h = board_.host(p);
             h.setBaud(state.hosts[p].baud);
@@ -43,8 +44,8 @@ class BoardServer {
             reply(MessageType::Report, report());
         }
         for (;;) {
-            Message m;
-            if (!readMessage(fd_, m)) _exit(0); // the parent has gone
+            Message& m = request_;
+            if (!channel_.read(m)) _exit(0); // the parent has gone
             Decoder d(m.payload);
             switch (m.type) {
             case MessageType::Configure: {
@@ -56,15 +57,14 @@ class BoardServer {
                 h.setBaud(baud);
                 h.setFlow(flow);
                 noteHold(port);
-                reply(MessageType::Done);
                 break;
             }
             case MessageType::Send: {
                 uint8_t port = d.u8();
-                std::vector<uint8_t> bytes = d.blob();
+                uint32_t count = d.u32();
+                const uint8_t* bytes = d.raw(count);
                 checkRequest(d, port);
-                board_.host(port).send(bytes.data(), bytes.size());
-                reply(MessageType::Done);
+                board_.host(port).send(bytes, count);
                 break;
             }
             case MessageType::Run:
@@ -95,8 +95,7 @@ class BoardServer {
   private:
     void observe(const Event& e) {
         events_.push_back(e);
-        if (e.port > 1 || (e.kind != EventKind::HostSent && e.kind != EventKind::HostReceived))
-            return;
+        if (e.port > 1 || (e.kind != EventKind::HostSent && e.kind != EventKind::HostReceived)) return;
         unsigned p = e.port;
         if (e.kind == EventKind::HostSent) {
             sentAt_[p] = e.time;
@@ -206,7 +205,7 @@ class BoardServer {
     }
 
     void reply(MessageType type, const Encoder& e = Encoder{}) {
-        if (!writeMessage(fd_, type, e.bytes())) _exit(0);
+        if (!channel_.write(type, e.bytes())) _exit(0);
     }
 
     void checkRequest(const Decoder& d, unsigned port) {
@@ -218,7 +217,8 @@ class BoardServer {
         _exit(2);
     }
 
-    int fd_;
+    Channel channel_;
+    Message request_; // kept, so that its buffer is reused
     Board board_;
     std::vector<Event> events_;
     bool running_ = false;

@@ -1,6 +1,8 @@
 #include "protocol.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,27 +13,15 @@ namespace {
 // A frame buffer is the largest message; anything far beyond it is a broken peer.
 constexpr uint32_t MAX_PAYLOAD = 64u << 20;
 
-bool writeAll(int fd, const uint8_t* data, size_t count) {
-    while (count > 0) {
-        // A peer that died must show as a failed write, not as SIGPIPE.
-        ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
+constexpr size_t HEADER = 5;
+// What one read asks for at least: the answers of a busy run fit in one.
+constexpr size_t READ_CHUNK = 64 << 10;
 
-bool readAll(int fd, uint8_t* data, size_t count) {
-    while (count > 0) {
-        ssize_t n = ::read(fd, data, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
+uint32_t payloadLength(const uint8_t* header) {
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= uint32_t(header[1 + i]) << (8 * i);
+    return n;
 }
 
 } // namespace
@@ -158,24 +148,83 @@ PanelView Decoder::panel() {
     return v;
 }
 
-bool writeMessage(int fd, MessageType type, const std::vector<uint8_t>& payload) {
-    uint8_t header[5] = {static_cast<uint8_t>(type)};
-    uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i)
-        header[1 + i] = static_cast<uint8_t>(n >> (8 * i));
-    return writeAll(fd, header, sizeof header) && writeAll(fd, payload.data(), payload.size());
+void Channel::attach(int fd) {
+    fd_ = fd;
+    out_.clear();
+    inStart_ = inEnd_ = 0;
 }
 
-bool readMessage(int fd, Message& message) {
-    uint8_t header[5];
-    if (!readAll(fd, header, sizeof header)) return false;
-    uint32_t n = 0;
+void Channel::queue(MessageType type, const std::vector<uint8_t>& payload) {
+    uint32_t n = static_cast<uint32_t>(payload.size());
+    out_.push_back(static_cast<uint8_t>(type));
     for (int i = 0; i < 4; ++i)
-        n |= uint32_t(header[1 + i]) << (8 * i);
-    if (n > MAX_PAYLOAD) return false;
-    message.type = static_cast<MessageType>(header[0]);
-    message.payload.resize(n);
-    return readAll(fd, message.payload.data(), n);
+        out_.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    out_.insert(out_.end(), payload.begin(), payload.end());
+}
+
+bool Channel::flush() {
+    const uint8_t* data = out_.data();
+    size_t count = out_.size();
+    while (count > 0) {
+        // A peer that died must show as a failed write, not as SIGPIPE.
+        ssize_t n = ::send(fd_, data, count, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            out_.clear();
+            return false;
+        }
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+    out_.clear();
+    return true;
+}
+
+size_t Channel::needed() const {
+    uint32_t n = payloadLength(in_.data() + inStart_);
+    return n > MAX_PAYLOAD ? 0 : HEADER + n;
+}
+
+bool Channel::messageReady() const {
+    size_t have = inEnd_ - inStart_;
+    if (have < HEADER) return false;
+    size_t need = needed();
+    return need == 0 || have >= need;
+}
+
+Channel::Fill Channel::fill() {
+    if (inStart_ == inEnd_) inStart_ = inEnd_ = 0;
+    size_t want = READ_CHUNK;
+    if (inEnd_ - inStart_ >= HEADER && needed() > inEnd_ - inStart_) want = std::max(want, needed());
+    if (in_.size() - inStart_ < want) {
+        // Keep what is unread at the front, then make room for the rest of the message.
+        if (inEnd_ > inStart_) std::memmove(in_.data(), in_.data() + inStart_, inEnd_ - inStart_);
+        inEnd_ -= inStart_;
+        inStart_ = 0;
+        if (in_.size() < want) in_.resize(want);
+    }
+    ssize_t n = ::read(fd_, in_.data() + inEnd_, in_.size() - inEnd_);
+    if (n < 0 && errno == EINTR) return Fill::Interrupted;
+    if (n <= 0) return Fill::Closed;
+    inEnd_ += static_cast<size_t>(n);
+    return Fill::Data;
+}
+
+bool Channel::take(Message& message) {
+    size_t need = needed();
+    if (need == 0) return false;
+    const uint8_t* at = in_.data() + inStart_;
+    message.type = static_cast<MessageType>(at[0]);
+    message.payload.assign(at + HEADER, at + need);
+    inStart_ += need;
+    return true;
+}
+
+bool Channel::read(Message& message) {
+    while (!messageReady()) {
+        if (fill() == Fill::Closed) return false;
+    }
+    return take(message);
 }
 
 } // namespace sim

@@ -36,10 +36,10 @@ BoardLink::BoardLink(Firmware firmware) : firmware_(firmware) {}
 BoardLink::~BoardLink() {
     if (!on()) return;
     // No exceptions out of here: a board that does not quit politely is stopped.
-    if (!writeMessage(fd_, MessageType::Quit)) kill(pid_, SIGKILL);
     Message m;
-    if (!readMessage(fd_, m)) kill(pid_, SIGKILL);
-    close(fd_);
+    if (!channel_.write(MessageType::Quit) || !channel_.read(m)) kill(pid_, SIGKILL);
+    close(channel_.fd());
+    channel_.detach();
     int status;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -64,7 +64,7 @@ void BoardLink::start(PowerOnState state) {
     }
     close(fds[1]);
     pid_ = pid;
-    fd_ = fds[0];
+    channel_.attach(fds[0]);
     for (unsigned p = 0; p < 2; ++p)
         hosts_[p] =
             HostStatus{state.unsent[p].empty(), false, 0, static_cast<uint32_t>(state.unsent[p].size())};
@@ -94,7 +94,7 @@ void BoardLink::configure(unsigned port, const HostSettings& settings) {
     e.u8(static_cast<uint8_t>(port));
     e.u32(settings.baud);
     e.u8(settings.flow);
-    expectDone(MessageType::Configure, e);
+    channel_.queue(MessageType::Configure, e.bytes()); // goes with the next request
 }
 
 void BoardLink::send(unsigned port, const uint8_t* bytes, size_t count) {
@@ -103,7 +103,7 @@ void BoardLink::send(unsigned port, const uint8_t* bytes, size_t count) {
     Encoder e;
     e.u8(static_cast<uint8_t>(port & 1));
     e.blob(bytes, count);
-    expectDone(MessageType::Send, e);
+    channel_.queue(MessageType::Send, e.bytes()); // goes with the next request
     hosts_[port & 1].idle = false;
     hosts_[port & 1].unsent += static_cast<uint32_t>(count);
 }
@@ -171,12 +171,17 @@ void BoardLink::takeReport(const RunReport& r) {
 }
 
 void BoardLink::request(MessageType type, const Encoder& payload, Message& answer) {
-    if (!writeMessage(fd_, type, payload.bytes())) crashed(nullptr);
-    if (!waitReadable()) {
-        kill(pid_, SIGKILL);
-        crashed("did not answer within 2 s of the stop request and was stopped");
+    channel_.queue(type, payload.bytes());
+    if (!channel_.flush()) crashed(nullptr);
+    while (!channel_.messageReady()) {
+        // Only a run that may be interrupted needs a wait with a time limit in front of the read.
+        if (interrupt_ && !waitReadable()) {
+            kill(pid_, SIGKILL);
+            crashed("did not answer within 2 s of the stop request and was stopped");
+        }
+        if (channel_.fill() == Channel::Fill::Closed) crashed(nullptr);
     }
-    if (!readMessage(fd_, answer)) crashed(nullptr);
+    if (!channel_.take(answer)) crashed(nullptr);
 }
 
 void BoardLink::expectDone(MessageType type, const Encoder& payload) {
@@ -187,7 +192,7 @@ void BoardLink::expectDone(MessageType type, const Encoder& payload) {
 }
 
 bool BoardLink::waitReadable() {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{channel_.fd(), POLLIN, 0};
     int timeout = -1;
     for (;;) {
         if (interrupt_ && *interrupt_) timeout = GRACE_MS;
@@ -199,8 +204,8 @@ bool BoardLink::waitReadable() {
 }
 
 void BoardLink::reap() {
-    close(fd_);
-    fd_ = -1;
+    close(channel_.fd());
+    channel_.detach();
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -210,8 +215,8 @@ void BoardLink::reap() {
 void BoardLink::crashed(const char* what) {
     pid_t pid = pid_;
     if (what) kill(pid, SIGKILL); // it is alive but no longer to be trusted
-    close(fd_);
-    fd_ = -1;
+    close(channel_.fd());
+    channel_.detach();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

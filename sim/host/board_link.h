@@ -68,7 +68,8 @@ class BoardLink {
 
     // Runs the board until `until` or until a condition in `stops` (StopFlag bits per port) holds.
     // STOP_ON_BYTE stops when the host end of that port receives its byte in `stopBytes`.
-    RunResult run(Time until, std::array<uint8_t, 2> stops = {0, 0}, std::array<uint8_t, 2> stopBytes = {0, 0});
+    RunResult run(Time until, std::array<uint8_t, 2> stops = {0, 0},
+                  std::array<uint8_t, 2> stopBytes = {0, 0});
     // The host end of a port as the last run left it.
     const HostStatus& host(unsigned port) const { return hosts_[port & 1]; }
 
@@ -96,7 +97,7 @@ class BoardLink {
     Firmware firmware_;
     BoardStorage storage_{};
     pid_t pid_ = -1;
-    int fd_ = -1;
+    Channel channel_;
     Time now_ = 0;
     std::array<HostSettings, 2> settings_{};
     std::array<HostStatus, 2> hosts_{};
