@@ -17,12 +17,12 @@ constexpr int CHANNEL_FD = 3;
 
 class BoardServer {
   public:
-    BoardServer(int fd, const Firmware& firmware, const PowerOnState& state)
+    BoardServer(int fd, ChannelMemory* channel, const Firmware& firmware, const PowerOnState& state)
         : board_(Board::Options{state.start, firmware.irq, state.storage}) {
         board_.onEvent = [this](const Event& e) { observe(e); };
         board_.onWatchdog = [this] { watchdog(); };
         board_.yieldHook = [this] { serve(); };
-        channel_.attach(fd);
+        channel_.attach(fd, channel, Channel::Side::Child);
         for (unsigned p = 0; p < 2; ++p) {
             HostPort& h = board_.host(p);
             h.setBaud(state.hosts[p].baud);
@@ -45,7 +45,7 @@ class BoardServer {
         }
         for (;;) {
             Message& m = request_;
-            if (!channel_.read(m)) _exit(0); // the parent has gone
+            if (channel_.read(m) != Channel::Result::Ok) _exit(0); // the parent has gone
             Decoder d(m.payload);
             switch (m.type) {
             case MessageType::Configure: {
@@ -236,7 +236,7 @@ class BoardServer {
 
 } // namespace
 
-void runBoardProcess(int fd, const Firmware& firmware, const PowerOnState& state) {
+void runBoardProcess(int fd, ChannelMemory* channel, const Firmware& firmware, const PowerOnState& state) {
     // Die with the parent; leave Ctrl-C and hang-ups to the parent, which ends the run cleanly.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGINT, SIG_IGN);
@@ -250,7 +250,7 @@ void runBoardProcess(int fd, const Firmware& firmware, const PowerOnState& state
     close_range(CHANNEL_FD + 1, ~0u, 0);
 
     static BoardServer* server = nullptr; // outlives everything: the process ends with _exit
-    server = new BoardServer(fd, firmware, state);
+    server = new BoardServer(fd, channel, firmware, state);
     server->serve();
     if (firmware.entry) firmware.entry();
     std::fprintf(stderr, "veka5: the firmware returned from its entry\n");

@@ -1,30 +1,6 @@
 #include "protocol.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace sim {
-
-namespace {
-
-// A frame buffer is the largest message; anything far beyond it is a broken peer.
-constexpr uint32_t MAX_PAYLOAD = 64u << 20;
-
-constexpr size_t HEADER = 5;
-// What one read asks for at least: the answers of a busy run fit in one.
-constexpr size_t READ_CHUNK = 64 << 10;
-
-uint32_t payloadLength(const uint8_t* header) {
-    uint32_t n = 0;
-    for (int i = 0; i < 4; ++i)
-        n |= uint32_t(header[1 + i]) << (8 * i);
-    return n;
-}
-
-} // namespace
 
 void Encoder::u32(uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -41,6 +17,16 @@ void Encoder::blob(const uint8_t* data, size_t count) {
     bytes_.insert(bytes_.end(), data, data + count);
 }
 
+namespace {
+
+uint8_t* putLe(uint8_t* at, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        *at++ = static_cast<uint8_t>(v >> (8 * i));
+    return at;
+}
+
+} // namespace
+
 void Encoder::report(const RunReport& r) {
     u64(r.now);
     u8(static_cast<uint8_t>(r.reason));
@@ -52,11 +38,15 @@ void Encoder::report(const RunReport& r) {
         u32(h.unsent);
     }
     u32(static_cast<uint32_t>(r.events.size()));
+    // A busy run reports thousands of events: all in one stretch of the buffer.
+    size_t start = bytes_.size();
+    bytes_.resize(start + r.events.size() * 11);
+    uint8_t* at = bytes_.data() + start;
     for (const Event& e : r.events) {
-        u64(e.time);
-        u8(static_cast<uint8_t>(e.kind));
-        u8(e.port);
-        u8(e.value);
+        at = putLe(at, e.time, 8);
+        *at++ = static_cast<uint8_t>(e.kind);
+        *at++ = e.port;
+        *at++ = e.value;
     }
 }
 
@@ -146,85 +136,6 @@ PanelView Decoder::panel() {
     v.backlightOn = flags & 4;
     v.width = u8();
     return v;
-}
-
-void Channel::attach(int fd) {
-    fd_ = fd;
-    out_.clear();
-    inStart_ = inEnd_ = 0;
-}
-
-void Channel::queue(MessageType type, const std::vector<uint8_t>& payload) {
-    uint32_t n = static_cast<uint32_t>(payload.size());
-    out_.push_back(static_cast<uint8_t>(type));
-    for (int i = 0; i < 4; ++i)
-        out_.push_back(static_cast<uint8_t>(n >> (8 * i)));
-    out_.insert(out_.end(), payload.begin(), payload.end());
-}
-
-bool Channel::flush() {
-    const uint8_t* data = out_.data();
-    size_t count = out_.size();
-    while (count > 0) {
-        // A peer that died must show as a failed write, not as SIGPIPE.
-        ssize_t n = ::send(fd_, data, count, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            out_.clear();
-            return false;
-        }
-        data += n;
-        count -= static_cast<size_t>(n);
-    }
-    out_.clear();
-    return true;
-}
-
-size_t Channel::needed() const {
-    uint32_t n = payloadLength(in_.data() + inStart_);
-    return n > MAX_PAYLOAD ? 0 : HEADER + n;
-}
-
-bool Channel::messageReady() const {
-    size_t have = inEnd_ - inStart_;
-    if (have < HEADER) return false;
-    size_t need = needed();
-    return need == 0 || have >= need;
-}
-
-Channel::Fill Channel::fill() {
-    if (inStart_ == inEnd_) inStart_ = inEnd_ = 0;
-    size_t want = READ_CHUNK;
-    if (inEnd_ - inStart_ >= HEADER && needed() > inEnd_ - inStart_) want = std::max(want, needed());
-    if (in_.size() - inStart_ < want) {
-        // Keep what is unread at the front, then make room for the rest of the message.
-        if (inEnd_ > inStart_) std::memmove(in_.data(), in_.data() + inStart_, inEnd_ - inStart_);
-        inEnd_ -= inStart_;
-        inStart_ = 0;
-        if (in_.size() < want) in_.resize(want);
-    }
-    ssize_t n = ::read(fd_, in_.data() + inEnd_, in_.size() - inEnd_);
-    if (n < 0 && errno == EINTR) return Fill::Interrupted;
-    if (n <= 0) return Fill::Closed;
-    inEnd_ += static_cast<size_t>(n);
-    return Fill::Data;
-}
-
-bool Channel::take(Message& message) {
-    size_t need = needed();
-    if (need == 0) return false;
-    const uint8_t* at = in_.data() + inStart_;
-    message.type = static_cast<MessageType>(at[0]);
-    message.payload.assign(at + HEADER, at + need);
-    inStart_ += need;
-    return true;
-}
-
-bool Channel::read(Message& message) {
-    while (!messageReady()) {
-        if (fill() == Fill::Closed) return false;
-    }
-    return take(message);
 }
 
 } // namespace sim

@@ -1,10 +1,9 @@
 // The messages between veka5-sim and its board process, over a stream socket.
 //
 // Request and answer: the parent sends a request and reads its answer before it sends the next,
-// so the two never run at the same time. Configure and Send have no answer: the parent keeps them
-// and they travel in one write with the request that follows, which the child carries out after
-// them. A message is a type byte, a 32-bit payload length and the payload; numbers are
-// little-endian.
+// so the two never run at the same time (channel.h carries them). Configure and Send have no answer: the
+// parent keeps them and they travel in one write with the request that follows, which the child carries out
+// after them. A message is a type byte, a 32-bit payload length and the payload; numbers are little-endian.
 #pragma once
 
 #include <array>
@@ -96,43 +95,6 @@ class Decoder {
 struct Message {
     MessageType type{};
     std::vector<uint8_t> payload;
-};
-
-// One end of the channel, on a blocking stream socket. Messages queued go out together in one
-// write; a read takes whatever the peer has sent so far, so that a batch of messages costs one
-// call on each side.
-class Channel {
-  public:
-    enum class Fill { Data, Closed, Interrupted };
-
-    void attach(int fd);
-    void detach() { attach(-1); }
-    int fd() const { return fd_; }
-
-    void queue(MessageType type, const std::vector<uint8_t>& payload = {});
-    bool flush(); // false on a closed or broken connection
-    bool write(MessageType type, const std::vector<uint8_t>& payload = {}) {
-        queue(type, payload);
-        return flush();
-    }
-
-    // A whole message (or a header no message can have) waits in what was read.
-    bool messageReady() const;
-    // One read from the descriptor into the buffer.
-    Fill fill();
-    // The next message, once one is ready; false for a broken one.
-    bool take(Message& message);
-    // Reads until a whole message is there; false on a closed or broken connection.
-    bool read(Message& message);
-
-  private:
-    size_t needed() const; // bytes of the first message, header included, once its header is in
-
-    int fd_ = -1;
-    std::vector<uint8_t> out_;
-    std::vector<uint8_t> in_; // [inStart_, inEnd_) is read but not yet taken
-    size_t inStart_ = 0;
-    size_t inEnd_ = 0;
 };
 
 } // namespace sim

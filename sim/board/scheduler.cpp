@@ -5,7 +5,16 @@ namespace sim {
 Scheduler::EventId Scheduler::at(Time when, EventAction action) {
     if (when < now_) when = now_;
     EventId id = nextId_++;
-    heap_.push_back(Entry{when, id, action});
+    uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<uint32_t>(actions_.size());
+        actions_.push_back(action);
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        actions_[slot] = action;
+    }
+    heap_.push_back(Key{when, id, slot});
     siftUp(heap_.size() - 1);
     return id;
 }
@@ -14,6 +23,7 @@ void Scheduler::cancel(EventId id) {
     // Few events are pending, so a scan is cheaper than an index kept beside the heap.
     for (size_t i = 0; i < heap_.size(); ++i) {
         if (heap_[i].id == id) {
+            freeSlots_.push_back(heap_[i].slot);
             removeAt(i);
             return;
         }
@@ -22,10 +32,12 @@ void Scheduler::cancel(EventId id) {
 
 bool Scheduler::runNext(Time limit) {
     if (heap_.empty() || heap_.front().when > limit) return false;
-    Entry first = heap_.front();
+    Key first = heap_.front();
+    EventAction action = actions_[first.slot];
+    freeSlots_.push_back(first.slot);
     removeAt(0);
     setNow(first.when);
-    first.action(); // may schedule and cancel: the event is out of the heap already
+    action(); // may schedule and cancel: the event is out of the heap already
     return true;
 }
 
@@ -45,7 +57,7 @@ void Scheduler::removeAt(size_t index) {
 }
 
 void Scheduler::siftUp(size_t index) {
-    Entry moving = heap_[index];
+    Key moving = heap_[index];
     while (index > 0) {
         size_t parent = (index - 1) / 2;
         if (!moving.before(heap_[parent])) break;
@@ -57,7 +69,7 @@ void Scheduler::siftUp(size_t index) {
 
 void Scheduler::siftDown(size_t index) {
     size_t count = heap_.size();
-    Entry moving = heap_[index];
+    Key moving = heap_[index];
     for (;;) {
         size_t child = 2 * index + 1;
         if (child >= count) break;

@@ -49,7 +49,11 @@ class Scheduler {
   public:
     using EventId = uint64_t;
 
-    explicit Scheduler(Time start = 0) : now_(start) { heap_.reserve(64); }
+    explicit Scheduler(Time start = 0) : now_(start) {
+        heap_.reserve(64);
+        actions_.reserve(64);
+        freeSlots_.reserve(64);
+    }
 
     Time now() const { return now_; }
     EventId at(Time when, EventAction action);
@@ -65,12 +69,13 @@ class Scheduler {
     }
 
   private:
-    // A binary min-heap on (time, id): the id is the order of scheduling, so equal times keep it.
-    struct Entry {
+    // A binary min-heap of small keys on (time, id): the id is the order of scheduling, so equal
+    // times keep it. The actions wait in slots beside it, reused as events come and go.
+    struct Key {
         Time when;
         EventId id;
-        EventAction action;
-        bool before(const Entry& o) const { return when != o.when ? when < o.when : id < o.id; }
+        uint32_t slot;
+        bool before(const Key& o) const { return when != o.when ? when < o.when : id < o.id; }
     };
 
     void removeAt(size_t index);
@@ -79,7 +84,9 @@ class Scheduler {
 
     Time now_;
     EventId nextId_ = 1;
-    std::vector<Entry> heap_; // a handful of events are pending at a time; it grows only at the start
+    std::vector<Key> heap_; // a handful of events are pending at a time: these grow only at the start
+    std::vector<EventAction> actions_;
+    std::vector<uint32_t> freeSlots_;
 };
 
 } // namespace sim

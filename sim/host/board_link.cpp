@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,9 +36,8 @@ BoardLink::~BoardLink() {
     if (!on()) return;
     // No exceptions out of here: a board that does not quit politely is stopped.
     Message m;
-    if (!channel_.write(MessageType::Quit) || !channel_.read(m)) kill(pid_, SIGKILL);
-    close(channel_.fd());
-    channel_.detach();
+    if (!channel_.write(MessageType::Quit) || channel_.read(m) != Channel::Result::Ok) kill(pid_, SIGKILL);
+    closeChannel();
     int status;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -49,22 +47,29 @@ BoardLink::~BoardLink() {
 void BoardLink::start(PowerOnState state) {
     state.storage = storage_;
     int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-        throw BoardCrashed(std::string("cannot create the board's channel: ") + std::strerror(errno));
+    ChannelMemory* memory = createChannelMemory();
+    if (!memory || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        std::string reason = std::strerror(errno);
+        destroyChannelMemory(memory);
+        throw BoardCrashed("cannot create the board's channel: " + reason);
+    }
     std::fflush(nullptr); // or buffered output would be written twice
     pid_t pid = fork();
     if (pid < 0) {
+        std::string reason = std::strerror(errno);
         close(fds[0]);
         close(fds[1]);
-        throw BoardCrashed(std::string("cannot start the board process: ") + std::strerror(errno));
+        destroyChannelMemory(memory);
+        throw BoardCrashed("cannot start the board process: " + reason);
     }
     if (pid == 0) {
         close(fds[0]);
-        runBoardProcess(fds[1], firmware_, state);
+        runBoardProcess(fds[1], memory, firmware_, state);
     }
     close(fds[1]);
     pid_ = pid;
-    channel_.attach(fds[0]);
+    memory_ = memory;
+    channel_.attach(fds[0], memory, Channel::Side::Parent);
     for (unsigned p = 0; p < 2; ++p)
         hosts_[p] =
             HostStatus{state.unsent[p].empty(), false, 0, static_cast<uint32_t>(state.unsent[p].size())};
@@ -117,10 +122,11 @@ RunResult BoardLink::run(Time until, std::array<uint8_t, 2> stops, std::array<ui
         e.u8(stops[1]);
         e.u8(stopBytes[0]);
         e.u8(stopBytes[1]);
-        Message answer;
+        // Kept from run to run, so that a busy board's reports reuse their buffers.
+        Message& answer = runAnswer_;
+        RunReport& r = runReport_;
         request(MessageType::Run, e, answer);
         Decoder d(answer.payload);
-        RunReport r;
         if (answer.type == MessageType::Report) {
             if (!d.report(r) || !d.atEnd()) crashed("sent a malformed report");
             takeReport(r);
@@ -173,15 +179,12 @@ void BoardLink::takeReport(const RunReport& r) {
 void BoardLink::request(MessageType type, const Encoder& payload, Message& answer) {
     channel_.queue(type, payload.bytes());
     if (!channel_.flush()) crashed(nullptr);
-    while (!channel_.messageReady()) {
-        // Only a run that may be interrupted needs a wait with a time limit in front of the read.
-        if (interrupt_ && !waitReadable()) {
-            kill(pid_, SIGKILL);
-            crashed("did not answer within 2 s of the stop request and was stopped");
-        }
-        if (channel_.fill() == Channel::Fill::Closed) crashed(nullptr);
+    switch (channel_.read(answer, interrupt_, GRACE_MS)) {
+    case Channel::Result::Ok: return;
+    case Channel::Result::TimedOut: crashed("did not answer within 2 s of the stop request and was stopped");
+    case Channel::Result::Broken: crashed("sent a malformed message");
+    case Channel::Result::Closed: crashed(nullptr);
     }
-    if (!channel_.take(answer)) crashed(nullptr);
 }
 
 void BoardLink::expectDone(MessageType type, const Encoder& payload) {
@@ -191,21 +194,15 @@ void BoardLink::expectDone(MessageType type, const Encoder& payload) {
         crashed("answered with something unexpected");
 }
 
-bool BoardLink::waitReadable() {
-    pollfd p{channel_.fd(), POLLIN, 0};
-    int timeout = -1;
-    for (;;) {
-        if (interrupt_ && *interrupt_) timeout = GRACE_MS;
-        int n = poll(&p, 1, timeout);
-        if (n > 0) return true;
-        if (n == 0) return false;
-        if (errno != EINTR) return true; // let the read find out what is wrong
-    }
+void BoardLink::closeChannel() {
+    close(channel_.fd());
+    channel_.detach();
+    destroyChannelMemory(memory_);
+    memory_ = nullptr;
 }
 
 void BoardLink::reap() {
-    close(channel_.fd());
-    channel_.detach();
+    closeChannel();
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -215,8 +212,7 @@ void BoardLink::reap() {
 void BoardLink::crashed(const char* what) {
     pid_t pid = pid_;
     if (what) kill(pid, SIGKILL); // it is alive but no longer to be trusted
-    close(channel_.fd());
-    channel_.detach();
+    closeChannel();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

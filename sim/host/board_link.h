@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sim/board/board_process.h"
+#include "sim/board/channel.h"
 #include "sim/board/protocol.h"
 
 namespace sim {
@@ -92,12 +93,15 @@ class BoardLink {
     }
     void reap();
     [[noreturn]] void crashed(const char* what);
-    bool waitReadable();
+    void closeChannel();
 
     Firmware firmware_;
     BoardStorage storage_{};
     pid_t pid_ = -1;
+    ChannelMemory* memory_ = nullptr;
     Channel channel_;
+    Message runAnswer_;
+    RunReport runReport_;
     Time now_ = 0;
     std::array<HostSettings, 2> settings_{};
     std::array<HostStatus, 2> hosts_{};
