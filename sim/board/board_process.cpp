@@ -156,8 +156,9 @@ class BoardServer {
         return false;
     }
 
-    RunReport currentReport() {
-        RunReport r;
+    // The run's report; the events go into it and leave their buffer here for the next run.
+    RunReport& currentReport() {
+        RunReport& r = report_;
         r.now = board_.now();
         r.reason = reason_;
         r.port = reasonPort_;
@@ -167,13 +168,14 @@ class BoardServer {
                 HostStatus{h.idle(), h.heldByXoff(), heldSince_[p], static_cast<uint32_t>(h.unsent().size())};
         }
         r.events.swap(events_);
+        events_.clear();
         return r;
     }
 
-    Encoder report() {
-        Encoder e;
-        e.report(currentReport());
-        return e;
+    const Encoder& report() {
+        encoder_.clear();
+        encoder_.report(currentReport());
+        return encoder_;
     }
 
     Encoder frame() {
@@ -218,7 +220,9 @@ class BoardServer {
     }
 
     Channel channel_;
-    Message request_; // kept, so that its buffer is reused
+    Message request_; // these three are kept, so that their buffers are reused
+    RunReport report_;
+    Encoder encoder_;
     Board board_;
     std::vector<Event> events_;
     bool running_ = false;

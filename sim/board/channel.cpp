@@ -20,11 +20,13 @@ constexpr size_t RING_BYTES = 256 << 10;
 // A frame buffer is the largest message; anything far beyond it is a broken peer.
 constexpr uint32_t MAX_PAYLOAD = 64u << 20;
 constexpr size_t HEADER = 5;
-// How long a waiting side watches the ring before it sleeps: longer than the other side takes
-// over most turns, and about what going to sleep and being woken costs.
-constexpr auto WATCH = std::chrono::microseconds(50);
-// The first part of the watch, spent on the processor alone: a short answer comes within it.
-constexpr unsigned QUICK_TURNS = 256;
+// How a waiting side watches the ring before it sleeps. First it spins on its processor, which
+// catches an answer from a partner running on another one at no cost; then it hands its
+// processor over on every look, in case the partner waits for that very processor. A whole watch
+// lasts about as long as the partner's usual turn, and is kept up only while the partner answers
+// within it: one that takes longer (a person at a terminal) is slept on at once.
+constexpr auto SPIN = std::chrono::microseconds(5);
+constexpr auto WATCH = std::chrono::microseconds(100);
 
 static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free,
               "the two processes share these counters, so they must not hide a lock");
@@ -101,13 +103,17 @@ void Channel::wakeOther() {
 }
 
 template <typename Ready> Channel::Result Channel::waitFor(Ready ready, const Waiting& w) {
-    for (unsigned turn = 0; turn < QUICK_TURNS; ++turn) {
-        if (ready()) return Result::Ok;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (unsigned turn = 1;; ++turn) {
+        if (ready()) {
+            quickPartner_ = true;
+            return Result::Ok;
+        }
         cpuRelax();
+        if (turn % 32 == 0 && Clock::now() - start > SPIN) break;
     }
-    // The other side may be waiting for this very processor: from here on, offer it.
-    auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < WATCH) {
+    while (quickPartner_ && Clock::now() - start < WATCH) {
         if (ready()) return Result::Ok;
         sched_yield();
     }
@@ -132,6 +138,7 @@ template <typename Ready> Channel::Result Channel::waitFor(Ready ready, const Wa
         }
     }
     asleep.store(0, std::memory_order_relaxed);
+    quickPartner_ = Clock::now() - start < WATCH; // woken early: keep watching next time
     return Result::Ok;
 }
 

@@ -62,6 +62,7 @@ class Channel {
     ChannelMemory* memory_ = nullptr;
     Side side_ = Side::Parent;
     std::vector<uint8_t> out_;
+    bool quickPartner_ = true; // the last wait ended within a watch
 };
 
 } // namespace sim

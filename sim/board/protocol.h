@@ -67,6 +67,7 @@ class Encoder {
     void report(const RunReport& r);
     void panel(const PanelView& v); // u8 flags (powered, data, backlight), u8 width
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    void clear() { bytes_.clear(); }
 
   private:
     std::vector<uint8_t> bytes_;
