@@ -16,7 +16,7 @@ namespace sim {
 namespace {
 
 // Room for the answers of a busy run several times over; a frame buffer passes in a few turns.
-constexpr size_t RING_BYTES = 256 << 10;
+constexpr size_t RING_BYTES = Channel::RING_BYTES;
 // A frame buffer is the largest message; anything far beyond it is a broken peer.
 constexpr uint32_t MAX_PAYLOAD = 64u << 20;
 constexpr size_t HEADER = 5;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Channel {
   public:
     enum class Side : uint8_t { Parent, Child };
     enum class Result { Ok, Closed, Broken, TimedOut };
+    // The room of each ring: a longer message passes in parts while the reader takes them.
+    static constexpr size_t RING_BYTES = 256 << 10;
 
     Channel() = default;
     Channel(const Channel&) = delete;
