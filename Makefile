@@ -13,8 +13,11 @@ build: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev
 
-run: build
-	@scripts/start-board build/bin $(STATE) --screenshot build/screen.png
+# The board a person uses runs the optimised build; the sanitizers stay with the tests.
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target veka5-sim demo-resources
+	@scripts/start-board build/bin/release $(STATE) --screenshot build/screen.png
 
 test: build firmware-arm
 	@ctest --preset dev
