@@ -15,16 +15,16 @@ namespace sim {
 
 namespace {
 
-// Room for the answers of a busy run several times over; a frame buffer passes in a few turns.
 constexpr size_t RING_BYTES = Channel::RING_BYTES;
 // A frame buffer is the largest message; anything far beyond it is a broken peer.
 constexpr uint32_t MAX_PAYLOAD = 64u << 20;
 constexpr size_t HEADER = 5;
 // How a waiting side watches the ring before it sleeps. First it spins on its processor, which
-// catches an answer from a partner running on another one at no cost; then it hands its
-// processor over on every look, in case the partner waits for that very processor. A whole watch
-// lasts about as long as the partner's usual turn, and is kept up only while the partner answers
-// within it: one that takes longer (a person at a terminal) is slept on at once.
+// catches an answer from a partner running on another one at no cost (it skips this when the
+// partner last waited on this same processor); then it hands its processor over on every look,
+// in case the partner waits for that very processor. A whole watch lasts about as long as the
+// partner's usual turn, and is kept up only while the partner answers within it: one that takes
+// longer (a person at a terminal) is slept on at once.
 constexpr auto SPIN = std::chrono::microseconds(5);
 constexpr auto WATCH = std::chrono::microseconds(100);
 
@@ -60,6 +60,7 @@ struct Ring {
 struct ChannelMemory {
     Ring rings[2];                                 // written by the parent, by the child
     alignas(64) std::atomic<uint32_t> asleep[2]{}; // the parent, the child sleeps on its socket
+    alignas(64) std::atomic<int> cpu[2]{-1, -1};   // the processor each last waited on
 };
 
 ChannelMemory* createChannelMemory() {
@@ -105,7 +106,11 @@ void Channel::wakeOther() {
 template <typename Ready> Channel::Result Channel::waitFor(Ready ready, const Waiting& w) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    for (unsigned turn = 1;; ++turn) {
+    // Spinning helps only a partner on another processor; one on this processor needs the processor.
+    int here = sched_getcpu();
+    memory_->cpu[index(side_)].store(here, std::memory_order_relaxed);
+    bool together = here >= 0 && memory_->cpu[other(side_)].load(std::memory_order_relaxed) == here;
+    for (unsigned turn = 1; !together; ++turn) {
         if (ready()) {
             quickPartner_ = true;
             return Result::Ok;

@@ -27,7 +27,8 @@ class Channel {
   public:
     enum class Side : uint8_t { Parent, Child };
     enum class Result { Ok, Closed, Broken, TimedOut };
-    // The room of each ring: a longer message passes in parts while the reader takes them.
+    // The room of each ring: the answers of a busy run several times over. A longer message (a
+    // frame buffer) passes in parts while the reader takes them.
     static constexpr size_t RING_BYTES = 256 << 10;
 
     Channel() = default;
