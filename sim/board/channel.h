@@ -3,9 +3,9 @@
 //
 // The two take turns (see protocol.h), and a turn is short, so a side that waits for the other
 // watches the ring for a moment before it sleeps; most answers come within that moment, and
-// then a round trip costs no system call at all. A side goes to sleep on its socket, and the
-// other rings it awake with one byte there. The socket also tells a sleeping side that the
-// other process has gone: its end closes with the process.
+// then, with the two on different processors, a round trip needs no system call at all. A side
+// goes to sleep on its socket, and the other rings it awake with one byte there. The socket also tells a
+// sleeping side that the other process has gone: its end closes with the process.
 #pragma once
 
 #include <csignal>
