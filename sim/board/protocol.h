@@ -1,9 +1,10 @@
-// The messages between veka5-sim and its board process, over a stream socket.
+// The messages between veka5-sim and its board process (channel.h carries them).
 //
 // Request and answer: the parent sends a request and reads its answer before it sends the next,
-// so the two never run at the same time (channel.h carries them). Configure and Send have no answer: the
-// parent keeps them and they travel in one write with the request that follows, which the child carries out
-// after them. A message is a type byte, a 32-bit payload length and the payload; numbers are little-endian.
+// so the two never run at the same time. Configure and Send have no answer: the parent keeps
+// them, and they travel in one write with the request that follows, which the child carries out
+// after them. A message is a type byte, a 32-bit payload length and the payload; numbers are
+// little-endian.
 #pragma once
 
 #include <array>
