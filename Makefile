@@ -15,8 +15,11 @@ build: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev
 
-run: build
-	@scripts/start-board build/bin $(STATE) --screenshot build/screen.png
+# The board a person uses runs the optimised build; the sanitizers stay with the tests.
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target veka5-sim demo-resources
+	@scripts/start-board build/bin/release $(STATE) --screenshot build/screen.png
 
 # Every test, the ARM build and every fuzzer for FUZZ_SECONDS; the last line is the verdict.
 test: build firmware-arm fuzz-build

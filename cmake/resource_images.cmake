@@ -6,6 +6,7 @@ add_custom_command(OUTPUT ${DEMO_RESOURCES}
     COMMAND veka5-res build ${CMAKE_SOURCE_DIR}/assets/demo.toml -o ${DEMO_RESOURCES}
     DEPENDS veka5-res ${DEMO_INPUTS}
     COMMENT "Demo resource image")
+add_custom_target(demo-resources DEPENDS ${DEMO_RESOURCES})   # what `make run` needs beside veka5-sim
 
 set(TEST_IMAGE_DIR ${CMAKE_BINARY_DIR}/test-images)
 set(TEST_IMAGES)

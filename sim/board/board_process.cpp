@@ -17,11 +17,12 @@ constexpr int CHANNEL_FD = 3;
 
 class BoardServer {
   public:
-    BoardServer(int fd, const Firmware& firmware, const PowerOnState& state)
-        : fd_(fd), board_(Board::Options{state.start, firmware.irq, state.storage}) {
+    BoardServer(int fd, ChannelMemory* channel, const Firmware& firmware, const PowerOnState& state)
+        : board_(Board::Options{state.start, firmware.irq, state.storage}) {
         board_.onEvent = [this](const Event& e) { observe(e); };
         board_.onWatchdog = [this] { watchdog(); };
         board_.yieldHook = [this] { serve(); };
+        channel_.attach(fd, channel, Channel::Side::Child);
         for (unsigned p = 0; p < 2; ++p) {
             HostPort& h = board_.host(p);
             h.setBaud(state.hosts[p].baud);
@@ -43,8 +44,8 @@ class BoardServer {
             reply(MessageType::Report, report());
         }
         for (;;) {
-            Message m;
-            if (!readMessage(fd_, m)) _exit(0); // the parent has gone
+            Message& m = request_;
+            if (channel_.read(m) != Channel::Result::Ok) _exit(0); // the parent has gone
             Decoder d(m.payload);
             switch (m.type) {
             case MessageType::Configure: {
@@ -56,15 +57,14 @@ class BoardServer {
                 h.setBaud(baud);
                 h.setFlow(flow);
                 noteHold(port);
-                reply(MessageType::Done);
                 break;
             }
             case MessageType::Send: {
                 uint8_t port = d.u8();
-                std::vector<uint8_t> bytes = d.blob();
+                uint32_t count = d.u32();
+                const uint8_t* bytes = d.raw(count);
                 checkRequest(d, port);
-                board_.host(port).send(bytes.data(), bytes.size());
-                reply(MessageType::Done);
+                board_.host(port).send(bytes, count);
                 break;
             }
             case MessageType::Run:
@@ -95,8 +95,7 @@ class BoardServer {
   private:
     void observe(const Event& e) {
         events_.push_back(e);
-        if (e.port > 1 || (e.kind != EventKind::HostSent && e.kind != EventKind::HostReceived))
-            return;
+        if (e.port > 1 || (e.kind != EventKind::HostSent && e.kind != EventKind::HostReceived)) return;
         unsigned p = e.port;
         if (e.kind == EventKind::HostSent) {
             sentAt_[p] = e.time;
@@ -157,8 +156,9 @@ class BoardServer {
         return false;
     }
 
-    RunReport currentReport() {
-        RunReport r;
+    // The run's report; the events go into it and leave their buffer here for the next run.
+    RunReport& currentReport() {
+        RunReport& r = report_;
         r.now = board_.now();
         r.reason = reason_;
         r.port = reasonPort_;
@@ -168,13 +168,14 @@ class BoardServer {
                 HostStatus{h.idle(), h.heldByXoff(), heldSince_[p], static_cast<uint32_t>(h.unsent().size())};
         }
         r.events.swap(events_);
+        events_.clear();
         return r;
     }
 
-    Encoder report() {
-        Encoder e;
-        e.report(currentReport());
-        return e;
+    const Encoder& report() {
+        encoder_.clear();
+        encoder_.report(currentReport());
+        return encoder_;
     }
 
     Encoder frame() {
@@ -206,7 +207,7 @@ class BoardServer {
     }
 
     void reply(MessageType type, const Encoder& e = Encoder{}) {
-        if (!writeMessage(fd_, type, e.bytes())) _exit(0);
+        if (!channel_.write(type, e.bytes())) _exit(0);
     }
 
     void checkRequest(const Decoder& d, unsigned port) {
@@ -218,7 +219,10 @@ class BoardServer {
         _exit(2);
     }
 
-    int fd_;
+    Channel channel_;
+    Message request_; // these three are kept, so that their buffers are reused
+    RunReport report_;
+    Encoder encoder_;
     Board board_;
     std::vector<Event> events_;
     bool running_ = false;
@@ -236,7 +240,7 @@ class BoardServer {
 
 } // namespace
 
-void runBoardProcess(int fd, const Firmware& firmware, const PowerOnState& state) {
+void runBoardProcess(int fd, ChannelMemory* channel, const Firmware& firmware, const PowerOnState& state) {
     // Die with the parent; leave Ctrl-C and hang-ups to the parent, which ends the run cleanly.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGINT, SIG_IGN);
@@ -250,7 +254,7 @@ void runBoardProcess(int fd, const Firmware& firmware, const PowerOnState& state
     close_range(CHANNEL_FD + 1, ~0u, 0);
 
     static BoardServer* server = nullptr; // outlives everything: the process ends with _exit
-    server = new BoardServer(fd, firmware, state);
+    server = new BoardServer(fd, channel, firmware, state);
     server->serve();
     if (firmware.entry) firmware.entry();
     std::fprintf(stderr, "veka5: the firmware returned from its entry\n");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "channel.h"
 #include "scheduler.h"
 #include "storage.h"
 
@@ -32,11 +33,13 @@ struct PowerOnState {
     Time start = 0;
     std::array<HostSettings, 2> hosts{};
     std::array<std::vector<uint8_t>, 2> unsent{}; // what the host ends still had to send
-    BoardStorage storage{};                        // mapped by the host side, inherited by the child
+    BoardStorage storage{};                       // mapped by the host side, inherited by the child
 };
 
-// Runs in the child after fork, serving requests on `fd`; ends the process when told to quit,
-// on a watchdog restart and when the parent goes away.
-[[noreturn]] void runBoardProcess(int fd, const Firmware& firmware, const PowerOnState& state);
+// Runs in the child after fork, serving requests on the channel (`fd` is the child's end of its
+// socket pair); ends the process when told to quit, on a watchdog restart and when the parent
+// goes away.
+[[noreturn]] void runBoardProcess(int fd, ChannelMemory* channel, const Firmware& firmware,
+                                  const PowerOnState& state);
 
 } // namespace sim

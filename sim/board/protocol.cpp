@@ -1,40 +1,6 @@
 #include "protocol.h"
 
-#include <cerrno>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace sim {
-
-namespace {
-
-// A frame buffer is the largest message; anything far beyond it is a broken peer.
-constexpr uint32_t MAX_PAYLOAD = 64u << 20;
-
-bool writeAll(int fd, const uint8_t* data, size_t count) {
-    while (count > 0) {
-        // A peer that died must show as a failed write, not as SIGPIPE.
-        ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool readAll(int fd, uint8_t* data, size_t count) {
-    while (count > 0) {
-        ssize_t n = ::read(fd, data, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
 
 void Encoder::u32(uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -51,6 +17,16 @@ void Encoder::blob(const uint8_t* data, size_t count) {
     bytes_.insert(bytes_.end(), data, data + count);
 }
 
+namespace {
+
+uint8_t* putLe(uint8_t* at, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        *at++ = static_cast<uint8_t>(v >> (8 * i));
+    return at;
+}
+
+} // namespace
+
 void Encoder::report(const RunReport& r) {
     u64(r.now);
     u8(static_cast<uint8_t>(r.reason));
@@ -62,11 +38,15 @@ void Encoder::report(const RunReport& r) {
         u32(h.unsent);
     }
     u32(static_cast<uint32_t>(r.events.size()));
+    // A busy run reports thousands of events: all in one stretch of the buffer.
+    size_t start = bytes_.size();
+    bytes_.resize(start + r.events.size() * 11);
+    uint8_t* at = bytes_.data() + start;
     for (const Event& e : r.events) {
-        u64(e.time);
-        u8(static_cast<uint8_t>(e.kind));
-        u8(e.port);
-        u8(e.value);
+        at = putLe(at, e.time, 8);
+        *at++ = static_cast<uint8_t>(e.kind);
+        *at++ = e.port;
+        *at++ = e.value;
     }
 }
 
@@ -156,26 +136,6 @@ PanelView Decoder::panel() {
     v.backlightOn = flags & 4;
     v.width = u8();
     return v;
-}
-
-bool writeMessage(int fd, MessageType type, const std::vector<uint8_t>& payload) {
-    uint8_t header[5] = {static_cast<uint8_t>(type)};
-    uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i)
-        header[1 + i] = static_cast<uint8_t>(n >> (8 * i));
-    return writeAll(fd, header, sizeof header) && writeAll(fd, payload.data(), payload.size());
-}
-
-bool readMessage(int fd, Message& message) {
-    uint8_t header[5];
-    if (!readAll(fd, header, sizeof header)) return false;
-    uint32_t n = 0;
-    for (int i = 0; i < 4; ++i)
-        n |= uint32_t(header[1 + i]) << (8 * i);
-    if (n > MAX_PAYLOAD) return false;
-    message.type = static_cast<MessageType>(header[0]);
-    message.payload.resize(n);
-    return readAll(fd, message.payload.data(), n);
 }
 
 } // namespace sim

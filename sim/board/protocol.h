@@ -1,8 +1,10 @@
-// The messages between veka5-sim and its board process, over a stream socket.
+// The messages between veka5-sim and its board process (channel.h carries them).
 //
-// Strictly request and answer: the parent sends one request and reads one answer before it
-// sends the next, so the two never run at the same time. A message is a type byte, a 32-bit
-// payload length and the payload; numbers are little-endian.
+// Request and answer: the parent sends a request and reads its answer before it sends the next,
+// so the two never run at the same time. Configure and Send have no answer: the parent keeps
+// them, and they travel in one write with the request that follows, which the child carries out
+// after them. A message is a type byte, a 32-bit payload length and the payload; numbers are
+// little-endian.
 #pragma once
 
 #include <array>
@@ -18,13 +20,13 @@ namespace sim {
 
 enum class MessageType : uint8_t {
     // parent to child
-    Configure = 1, // u8 port, u32 baud, u8 flow
-    Send,          // u8 port, bytes
+    Configure = 1, // u8 port, u32 baud, u8 flow; no answer
+    Send,          // u8 port, bytes; no answer
     Run,           // u64 until, u8 stop flags of port 0, of port 1
     FrameRequest,  // nothing
     Quit,          // nothing
     // child to parent
-    Done = 0x81, // nothing: the request was carried out
+    Done = 0x81, // nothing: the request was carried out (Quit)
     Report,      // the run ended: see RunReport
     Watchdog,    // the firmware restarted itself: a RunReport, then the unsent bytes of each port
     Frame,       // u8 running, then the frame buffer when running, then the panel's view
@@ -66,6 +68,7 @@ class Encoder {
     void report(const RunReport& r);
     void panel(const PanelView& v); // u8 flags (powered, data, backlight), u8 width
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    void clear() { bytes_.clear(); }
 
   private:
     std::vector<uint8_t> bytes_;
@@ -95,9 +98,5 @@ struct Message {
     MessageType type{};
     std::vector<uint8_t> payload;
 };
-
-// Whole-message transfers on a blocking descriptor; false on a closed or broken connection.
-bool writeMessage(int fd, MessageType type, const std::vector<uint8_t>& payload = {});
-bool readMessage(int fd, Message& message);
 
 } // namespace sim

@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,10 +35,9 @@ BoardLink::BoardLink(Firmware firmware) : firmware_(firmware) {}
 BoardLink::~BoardLink() {
     if (!on()) return;
     // No exceptions out of here: a board that does not quit politely is stopped.
-    if (!writeMessage(fd_, MessageType::Quit)) kill(pid_, SIGKILL);
     Message m;
-    if (!readMessage(fd_, m)) kill(pid_, SIGKILL);
-    close(fd_);
+    if (!channel_.write(MessageType::Quit) || channel_.read(m) != Channel::Result::Ok) kill(pid_, SIGKILL);
+    closeChannel();
     int status;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -49,22 +47,29 @@ BoardLink::~BoardLink() {
 void BoardLink::start(PowerOnState state) {
     state.storage = storage_;
     int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-        throw BoardCrashed(std::string("cannot create the board's channel: ") + std::strerror(errno));
+    ChannelMemory* memory = createChannelMemory();
+    if (!memory || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        std::string reason = std::strerror(errno);
+        destroyChannelMemory(memory);
+        throw BoardCrashed("cannot create the board's channel: " + reason);
+    }
     std::fflush(nullptr); // or buffered output would be written twice
     pid_t pid = fork();
     if (pid < 0) {
+        std::string reason = std::strerror(errno);
         close(fds[0]);
         close(fds[1]);
-        throw BoardCrashed(std::string("cannot start the board process: ") + std::strerror(errno));
+        destroyChannelMemory(memory);
+        throw BoardCrashed("cannot start the board process: " + reason);
     }
     if (pid == 0) {
         close(fds[0]);
-        runBoardProcess(fds[1], firmware_, state);
+        runBoardProcess(fds[1], memory, firmware_, state);
     }
     close(fds[1]);
     pid_ = pid;
-    fd_ = fds[0];
+    memory_ = memory;
+    channel_.attach(fds[0], memory, Channel::Side::Parent);
     for (unsigned p = 0; p < 2; ++p)
         hosts_[p] =
             HostStatus{state.unsent[p].empty(), false, 0, static_cast<uint32_t>(state.unsent[p].size())};
@@ -94,7 +99,7 @@ void BoardLink::configure(unsigned port, const HostSettings& settings) {
     e.u8(static_cast<uint8_t>(port));
     e.u32(settings.baud);
     e.u8(settings.flow);
-    expectDone(MessageType::Configure, e);
+    channel_.queue(MessageType::Configure, e.bytes()); // goes with the next request
 }
 
 void BoardLink::send(unsigned port, const uint8_t* bytes, size_t count) {
@@ -103,7 +108,7 @@ void BoardLink::send(unsigned port, const uint8_t* bytes, size_t count) {
     Encoder e;
     e.u8(static_cast<uint8_t>(port & 1));
     e.blob(bytes, count);
-    expectDone(MessageType::Send, e);
+    channel_.queue(MessageType::Send, e.bytes()); // goes with the next request
     hosts_[port & 1].idle = false;
     hosts_[port & 1].unsent += static_cast<uint32_t>(count);
 }
@@ -117,10 +122,11 @@ RunResult BoardLink::run(Time until, std::array<uint8_t, 2> stops, std::array<ui
         e.u8(stops[1]);
         e.u8(stopBytes[0]);
         e.u8(stopBytes[1]);
-        Message answer;
+        // Kept from run to run, so that a busy board's reports reuse their buffers.
+        Message& answer = runAnswer_;
+        RunReport& r = runReport_;
         request(MessageType::Run, e, answer);
         Decoder d(answer.payload);
-        RunReport r;
         if (answer.type == MessageType::Report) {
             if (!d.report(r) || !d.atEnd()) crashed("sent a malformed report");
             takeReport(r);
@@ -171,12 +177,14 @@ void BoardLink::takeReport(const RunReport& r) {
 }
 
 void BoardLink::request(MessageType type, const Encoder& payload, Message& answer) {
-    if (!writeMessage(fd_, type, payload.bytes())) crashed(nullptr);
-    if (!waitReadable()) {
-        kill(pid_, SIGKILL);
-        crashed("did not answer within 2 s of the stop request and was stopped");
+    channel_.queue(type, payload.bytes());
+    if (!channel_.flush()) crashed(nullptr);
+    switch (channel_.read(answer, interrupt_, GRACE_MS)) {
+    case Channel::Result::Ok: return;
+    case Channel::Result::TimedOut: crashed("did not answer within 2 s of the stop request and was stopped");
+    case Channel::Result::Broken: crashed("sent a malformed message");
+    case Channel::Result::Closed: crashed(nullptr);
     }
-    if (!readMessage(fd_, answer)) crashed(nullptr);
 }
 
 void BoardLink::expectDone(MessageType type, const Encoder& payload) {
@@ -186,21 +194,15 @@ void BoardLink::expectDone(MessageType type, const Encoder& payload) {
         crashed("answered with something unexpected");
 }
 
-bool BoardLink::waitReadable() {
-    pollfd p{fd_, POLLIN, 0};
-    int timeout = -1;
-    for (;;) {
-        if (interrupt_ && *interrupt_) timeout = GRACE_MS;
-        int n = poll(&p, 1, timeout);
-        if (n > 0) return true;
-        if (n == 0) return false;
-        if (errno != EINTR) return true; // let the read find out what is wrong
-    }
+void BoardLink::closeChannel() {
+    close(channel_.fd());
+    channel_.detach();
+    destroyChannelMemory(memory_);
+    memory_ = nullptr;
 }
 
 void BoardLink::reap() {
-    close(fd_);
-    fd_ = -1;
+    closeChannel();
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -210,8 +212,7 @@ void BoardLink::reap() {
 void BoardLink::crashed(const char* what) {
     pid_t pid = pid_;
     if (what) kill(pid, SIGKILL); // it is alive but no longer to be trusted
-    close(fd_);
-    fd_ = -1;
+    closeChannel();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

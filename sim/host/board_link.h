@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sim/board/board_process.h"
+#include "sim/board/channel.h"
 #include "sim/board/protocol.h"
 
 namespace sim {
@@ -68,7 +69,8 @@ class BoardLink {
 
     // Runs the board until `until` or until a condition in `stops` (StopFlag bits per port) holds.
     // STOP_ON_BYTE stops when the host end of that port receives its byte in `stopBytes`.
-    RunResult run(Time until, std::array<uint8_t, 2> stops = {0, 0}, std::array<uint8_t, 2> stopBytes = {0, 0});
+    RunResult run(Time until, std::array<uint8_t, 2> stops = {0, 0},
+                  std::array<uint8_t, 2> stopBytes = {0, 0});
     // The host end of a port as the last run left it.
     const HostStatus& host(unsigned port) const { return hosts_[port & 1]; }
 
@@ -91,12 +93,15 @@ class BoardLink {
     }
     void reap();
     [[noreturn]] void crashed(const char* what);
-    bool waitReadable();
+    void closeChannel();
 
     Firmware firmware_;
     BoardStorage storage_{};
     pid_t pid_ = -1;
-    int fd_ = -1;
+    ChannelMemory* memory_ = nullptr;
+    Channel channel_;
+    Message runAnswer_;
+    RunReport runReport_;
     Time now_ = 0;
     std::array<HostSettings, 2> settings_{};
     std::array<HostStatus, 2> hosts_{};

@@ -11,6 +11,7 @@ namespace sim {
 class InterruptController {
 public:
     static constexpr unsigned SOURCES = 64;
+    static_assert(SOURCES <= 64, "pending() reads the lines as one 64-bit word");
 
     void disableAll() { enabled_.reset(); }
     void enable(unsigned source) { if (source < SOURCES) enabled_.set(source); }
@@ -18,7 +19,8 @@ public:
     // Devices drive their source line; it stays raised until the device's condition clears.
     void setLine(unsigned source, bool raised) { if (source < SOURCES) lines_.set(source, raised); }
     int pending() const {
-        uint64_t active = (lines_ & enabled_).to_ullong();
+        // Asked at every hardware call the firmware makes: all 64 lines in one look.
+        unsigned long long active = (lines_ & enabled_).to_ullong();
         return active ? std::countr_zero(active) : -1;
     }
 
