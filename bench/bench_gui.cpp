@@ -100,6 +100,17 @@ void BM_FillCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_FillCircle)->Arg(200)->Arg(20);
 
+// Outlines: pen 1 (the disc's edge) and a wide pen (a ring between two discs).
+void BM_DrawCircle(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    const uint8_t pen = static_cast<uint8_t>(state.range(1));
+    timeDrawing(state, [=] {
+        GUI_SetPenSize(pen);
+        GUI_DrawCircle(400, 240, r);
+    });
+}
+BENCHMARK(BM_DrawCircle)->Args({20, 1})->Args({200, 1})->Args({200, 9});
+
 void BM_FillPolygon(benchmark::State& state) {
     static const GUI_POINT triangle[] = {{0, 0}, {799, 120}, {200, 479}};
     static const GUI_POINT star[] = {{0, -230}, {135, 186}, {-219, -71}, {219, -71}, {-135, 186}};
@@ -115,4 +126,6 @@ void BM_FillPolygon(benchmark::State& state) {
 BENCHMARK(BM_FillPolygon)->Arg(0)->Arg(1);
 } // namespace
 
-int main(int argc, char** argv) { return runPixelBenchmarks(argc, argv, "BM_MemsetFrameBuffer", "memset"); }
+int main(int argc, char** argv) {
+    return runPixelBenchmarks(argc, argv, "BM_MemsetFrameBuffer", "memset");
+}

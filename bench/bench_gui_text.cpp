@@ -1,7 +1,10 @@
 // Anti-aliased text at sizes 16 and 32 against memset and memcpy of frame-buffer rows, in the same
-// run. Every benchmark's "px" counter is its time per pixel written: a text line's cells, or the
-// rows the references fill, so the figures compare directly.
+// run. Every benchmark's "px" counter is the pixels one iteration covers: a text line's cells, or
+// the rows the references fill; the summary at the end gives each one's time per pixel as a
+// multiple of memset's, so the text modes compare directly with each other too.
 #include <benchmark/benchmark.h>
+
+#include "pixel_ratio_reporter.h"
 
 #include <cstring>
 
@@ -16,17 +19,12 @@ constexpr const char* LINE = "The quick brown fox jumps over 0123";
 constexpr int REFERENCE_ROWS = 50;
 constexpr size_t REFERENCE_PIXELS = size_t{REFERENCE_ROWS} * LCD_WIDTH;
 
-benchmark::Counter perPixel(double pixels) {
-    return benchmark::Counter(pixels,
-                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_MemsetRows(benchmark::State& state) {
     for (auto _ : state) {
         std::memset(vram + LCD_WIDTH * 100, 0x5A, REFERENCE_PIXELS * sizeof vram[0]);
         benchmark::ClobberMemory();
     }
-    state.counters["px"] = perPixel(REFERENCE_PIXELS);
+    state.counters["px"] = REFERENCE_PIXELS;
 }
 BENCHMARK(BM_MemsetRows);
 
@@ -37,7 +35,7 @@ void BM_MemcpyRows(benchmark::State& state) {
         std::memcpy(vram + LCD_WIDTH * 100, source, sizeof source);
         benchmark::ClobberMemory();
     }
-    state.counters["px"] = perPixel(REFERENCE_PIXELS);
+    state.counters["px"] = REFERENCE_PIXELS;
 }
 BENCHMARK(BM_MemcpyRows);
 
@@ -55,7 +53,7 @@ void BM_TextAA(benchmark::State& state) {
         GUI_DispStringAt(LINE, 10, 100);
         benchmark::ClobberMemory();
     }
-    state.counters["px"] = perPixel(static_cast<double>(GUI_GetStringDistX(LINE)) * GUI_GetFontDistY());
+    state.counters["px"] = static_cast<double>(GUI_GetStringDistX(LINE)) * GUI_GetFontDistY();
     state.SetLabel(mode == GUI_TM_TRANS ? "transparent" : mode == GUI_TM_XOR ? "xor" : "normal");
     guiResetContext();
 }
@@ -76,11 +74,13 @@ void BM_TextAAClockwise(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const int width = GUI_GetStringDistX(LINE) < 480 ? GUI_GetStringDistX(LINE) : 480;
-    state.counters["px"] = perPixel(static_cast<double>(width) * GUI_GetFontDistY());
+    state.counters["px"] = static_cast<double>(width) * GUI_GetFontDistY();
     guiResetContext();
 }
 BENCHMARK(BM_TextAAClockwise);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runPixelBenchmarks(argc, argv, "BM_MemsetRows", "memset");
+}

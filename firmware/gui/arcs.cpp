@@ -55,9 +55,10 @@ void GL_DrawArc(int x0, int y0, int rx, int /*ry*/, int a0, int a1) {
     int64_t first = static_cast<int64_t>(y0) - ring.reach, last = static_cast<int64_t>(y0) + ring.reach;
     if (first < painter.y0) first = painter.y0;
     if (last > painter.y1) last = painter.y1;
-    for (int64_t y = first; y <= last; ++y) {
+    RingRows rows(ring, first - y0);
+    for (int64_t y = first; y <= last; ++y, rows.next()) {
         int64_t runs[2][2];
-        int count = ringRowRuns(ring, y - y0, runs);
+        const int count = rows.runs(runs);
         const double up = static_cast<double>(y0 - y);
         for (int i = 0; i < count; ++i) {
             int64_t xa = x0 + runs[i][0], xb = x0 + runs[i][1];

@@ -32,28 +32,48 @@ Ring makeRing(int64_t r, int pen) {
     return ring;
 }
 
-int ringRowRuns(const Ring& ring, int64_t dy, int64_t runs[2][2]) {
-    int64_t outer = discHalfWidth(ring.outer, dy);
-    if (outer < 0) return 0;
+RingRows::RingRows(const Ring& ring, int64_t dy)
+    : edgeOnly_(ring.edgeOnly), outer_(ring.outer, ring.edgeOnly ? dy + 1 : dy), inner_(ring.inner, dy) {
+    if (edgeOnly_) {
+        above_ = discHalfWidth(ring.outer, dy - 1);
+        current_ = discHalfWidth(ring.outer, dy);
+    }
+}
+
+void RingRows::next() {
+    if (edgeOnly_) {
+        above_ = current_;
+        current_ = outer_.half();
+    } else {
+        inner_.next();
+    }
+    outer_.next();
+}
+
+int RingRows::runs(int64_t out[2][2]) const {
+    int64_t outer;
     int64_t start; // first offset of the right-hand run
-    if (ring.edgeOnly) {
+    if (edgeOnly_) {
         // Pixels on the far end of the row, and those whose neighbour above or below is outside.
-        int64_t above = discHalfWidth(ring.outer, dy - 1);
-        int64_t below = discHalfWidth(ring.outer, dy + 1);
-        int64_t covered = above < below ? above : below;
+        outer = current_;
+        if (outer < 0) return 0;
+        const int64_t below = outer_.half();
+        const int64_t covered = above_ < below ? above_ : below;
         start = covered + 1 < outer ? covered + 1 : outer;
     } else {
-        start = discHalfWidth(ring.inner, dy) + 1;
+        outer = outer_.half();
+        if (outer < 0) return 0;
+        start = inner_.half() + 1;
         if (start > outer) return 0;
     }
     if (start <= 0) {
-        runs[0][0] = -outer;
-        runs[0][1] = outer;
+        out[0][0] = -outer;
+        out[0][1] = outer;
         return 1;
     }
-    runs[0][0] = -outer;
-    runs[0][1] = -start;
-    runs[1][0] = start;
-    runs[1][1] = outer;
+    out[0][0] = -outer;
+    out[0][1] = -start;
+    out[1][0] = start;
+    out[1][1] = outer;
     return 2;
 }

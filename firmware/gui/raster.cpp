@@ -2,60 +2,130 @@
 #include "firmware/gui/raster.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "firmware/gui/gui.h"
 
 namespace {
 
-// The frame buffer is written two pixels per store; the type may alias the 16-bit pixels.
+// The frame buffer is written two pixels per word; these types may alias the 16-bit pixels and
+// need only word alignment, so that a board without unaligned stores can use them too.
 using PixelPair = uint32_t __attribute__((__may_alias__));
+typedef uint32_t PixelPairs2 __attribute__((__vector_size__(8), __aligned__(4), __may_alias__));
+typedef uint32_t PixelPairs4 __attribute__((__vector_size__(16), __aligned__(4), __may_alias__));
+typedef uint32_t PixelBlock __attribute__((__vector_size__(16), __may_alias__)); // 16-byte aligned
 
-// Long runs: the first block is stored, the rest copied from it while it sits in the cache.
-// The C library's large copies and fills write whole cache lines without reading them first,
-// which plain stores cannot do.
-constexpr size_t COPY_BLOCK = 4096; // pixels; 8 KB copies measured fastest
+// From this many pixels on, the C library's wide fill: for long runs it writes whole cache lines
+// without reading them first, which plain stores cannot do.
+constexpr size_t LIBRARY_RUN = 256;
 
-void storePixels(uint16_t* first, size_t count, uint16_t index) {
-    if (count && (reinterpret_cast<uintptr_t>(first) & 2)) {
-        *first++ = index;
-        --count;
+// Short runs on `rows` rows `stride` pixels apart, all starting in the same column, so they share
+// their alignment and the choice of stores. No loop runs a count that changes from row to row (a
+// mispredicted branch at the end of every row costs more than a short row's stores): the first
+// and the last pixel are stored on their own, the words between in a few stores that may overlap.
+void storeRows(uint16_t* first, size_t count, size_t rows, ptrdiff_t stride, uint16_t index) {
+    const size_t lead = (reinterpret_cast<uintptr_t>(first) >> 1) & 1; // pixels before a whole word
+    const size_t words = (count - lead) / 2;
+    const uint32_t pair = index | static_cast<uint32_t>(index) << 16;
+    const PixelPairs2 two = {pair, pair};
+    const PixelPairs4 four = {pair, pair, pair, pair};
+    // `store` gets the row's first whole word and the word after its last.
+    auto eachRow = [&](auto store) {
+        for (size_t row = 0; row < rows; ++row) {
+            uint16_t* const at = first + static_cast<ptrdiff_t>(row) * stride;
+            at[0] = index;
+            at[count - 1] = index;
+            PixelPair* out = reinterpret_cast<PixelPair*>(at + lead);
+            store(out, out + words);
+        }
+    };
+    auto put2 = [&two](PixelPair* at) { *reinterpret_cast<PixelPairs2*>(at) = two; };
+    auto put4 = [&four](PixelPair* at) { *reinterpret_cast<PixelPairs4*>(at) = four; };
+    if (words < 2) {
+        if (words == 1)
+            eachRow([pair](PixelPair* out, PixelPair*) { *out = pair; });
+        else
+            eachRow([](PixelPair*, PixelPair*) {});
+    } else if (words < 4) {
+        eachRow([&](PixelPair* out, PixelPair* end) {
+            put2(out);
+            put2(end - 2);
+        });
+    } else if (words <= 8) {
+        eachRow([&](PixelPair* out, PixelPair* end) {
+            put4(out);
+            put4(end - 4);
+        });
+    } else if (words <= 16) {
+        eachRow([&](PixelPair* out, PixelPair* end) {
+            put4(out);
+            put4(out + 4);
+            put4(end - 8);
+            put4(end - 4);
+        });
+    } else {
+        eachRow([&](PixelPair* out, PixelPair* end) {
+            for (PixelPair* const stop = end - 16; out < stop; out += 8) {
+                put4(out);
+                put4(out + 4);
+            }
+            put4(end - 16);
+            put4(end - 12);
+            put4(end - 8);
+            put4(end - 4);
+        });
     }
-    PixelPair pair = index | static_cast<uint32_t>(index) << 16;
-    PixelPair* out = reinterpret_cast<PixelPair*>(first);
-    size_t pairs = count / 2;
-    for (size_t i = 0; i < pairs; ++i)
-        out[i] = pair;
-    if (count & 1) first[count - 1] = index;
+}
+
+// Long runs: the library's fill of 32-bit units (wchar_t on both the host and the board), after
+// the odd pixel that aligns them.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wide fills store pixel pairs");
+
+void libraryFill(uint16_t* first, size_t count, uint16_t index) {
+    first[0] = index;
+    first[count - 1] = index;
+    const size_t lead = (reinterpret_cast<uintptr_t>(first) >> 1) & 1;
+    const uint32_t pair = index | static_cast<uint32_t>(index) << 16;
+    std::wmemset(reinterpret_cast<wchar_t*>(first + lead), static_cast<wchar_t>(pair), (count - lead) / 2);
 }
 
 } // namespace
 
-void fillPixels(uint16_t* first, size_t count, uint16_t index) {
-    if ((index >> 8) == (index & 0xFF)) {
-        std::memset(first, index & 0xFF, count * sizeof *first);
+void fillRows(uint16_t* first, size_t count, size_t rows, ptrdiff_t stride, uint16_t index) {
+    if (count == 0) return;
+    if (count < LIBRARY_RUN) {
+        storeRows(first, count, rows, stride, index);
         return;
     }
-    if (count < 2 * COPY_BLOCK) {
-        storePixels(first, count, index);
-        return;
-    }
-    storePixels(first, COPY_BLOCK, index);
-    for (size_t done = COPY_BLOCK; done < count; done += COPY_BLOCK) {
-        size_t n = count - done < COPY_BLOCK ? count - done : COPY_BLOCK;
-        std::memcpy(first + done, first, n * sizeof *first);
+    const bool bytesAlike = (index >> 8) == (index & 0xFF);
+    for (size_t row = 0; row < rows; ++row) {
+        uint16_t* const at = first + static_cast<ptrdiff_t>(row) * stride;
+        if (bytesAlike)
+            std::memset(at, index & 0xFF, count * sizeof *at);
+        else
+            libraryFill(at, count, index);
     }
 }
 
 void invertPixels(uint16_t* first, size_t count) {
-    if (count && (reinterpret_cast<uintptr_t>(first) & 2)) {
+    // Pixel by pixel up to a 16-byte boundary, so that the blocks between never straddle a cache line.
+    while (count && (reinterpret_cast<uintptr_t>(first) & 15)) {
         *first++ ^= 0xFFFF;
         --count;
     }
-    PixelPair* out = reinterpret_cast<PixelPair*>(first);
-    size_t pairs = count / 2;
-    for (size_t i = 0; i < pairs; ++i)
-        out[i] ^= 0xFFFFFFFFu;
-    if (count & 1) first[count - 1] ^= 0xFFFF;
+    PixelBlock* block = reinterpret_cast<PixelBlock*>(first);
+    const size_t blocks = count / 8;
+    size_t i = 0;
+    for (; i + 4 <= blocks; i += 4) { // a cache line a turn
+        block[i] = ~block[i];
+        block[i + 1] = ~block[i + 1];
+        block[i + 2] = ~block[i + 2];
+        block[i + 3] = ~block[i + 3];
+    }
+    for (; i < blocks; ++i)
+        block[i] = ~block[i];
+    for (i = blocks * 8; i < count; ++i)
+        first[i] ^= 0xFFFF;
 }
 
 namespace {
@@ -89,19 +159,11 @@ void clearInvertMarks() {
     markedBottom = -1;
 }
 
-void Painter::span(int64_t y, int64_t xa, int64_t xb) const {
-    if (y < y0 || y > y1) return;
-    if (xa < x0) xa = x0;
-    if (xb > x1) xb = x1;
-    if (xa > xb) return;
-    uint16_t* first = pixelAddress(static_cast<int>(xa), static_cast<int>(y));
-    size_t count = static_cast<size_t>(xb - xa + 1);
-    if (invert && invertOnce)
-        invertUnmarked(static_cast<int>(xa), static_cast<int>(y), static_cast<int>(count));
-    else if (invert)
-        invertPixels(first, count);
+void Painter::invertSpan(int y, int x, int count) const {
+    if (invertOnce)
+        invertUnmarked(x, y, count);
     else
-        fillPixels(first, count, index);
+        invertPixels(pixelAddress(x, y), static_cast<size_t>(count));
 }
 
 void Painter::box(int64_t xa, int64_t ya, int64_t xb, int64_t yb) const {
@@ -117,12 +179,12 @@ void Painter::box(int64_t xa, int64_t ya, int64_t xb, int64_t yb) const {
         width *= rows;
         rows = 1;
     }
-    for (size_t row = 0; row < rows; ++row, first += LCD_WIDTH) {
-        if (invert)
-            invertPixels(first, width);
-        else
-            fillPixels(first, width, index);
+    if (!invert) {
+        fillRows(first, width, rows, LCD_WIDTH, index);
+        return;
     }
+    for (size_t row = 0; row < rows; ++row, first += LCD_WIDTH)
+        invertPixels(first, width);
 }
 
 namespace {

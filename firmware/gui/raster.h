@@ -11,7 +11,11 @@ inline uint16_t* pixelAddress(int x, int y) {
 }
 
 // Tight row loops: count pixels set to index, or inverted.
-void fillPixels(uint16_t* first, size_t count, uint16_t index);
+// The same run of count pixels on `rows` rows, `stride` pixels from one row's start to the next.
+void fillRows(uint16_t* first, size_t count, size_t rows, ptrdiff_t stride, uint16_t index);
+inline void fillPixels(uint16_t* first, size_t count, uint16_t index) {
+    fillRows(first, count, 1, 0, index);
+}
 void invertPixels(uint16_t* first, size_t count);
 
 // What one drawing call writes with: the part of the screen inside the clip rectangle, the
@@ -25,10 +29,32 @@ struct Painter {
 
     bool hidden() const { return x0 > x1 || y0 > y1; }
     // Pixels xa..xb of row y; anything outside the box is left alone.
-    void span(int64_t y, int64_t xa, int64_t xb) const;
+    void span(int64_t y, int64_t xa, int64_t xb) const { spans(y, 0, xa, xb); }
+    // The same pixels xa..xb of rows y and y + gap (gap > 0), or of row y alone (gap 0).
+    void spans(int64_t y, int64_t gap, int64_t xa, int64_t xb) const {
+        if (xa < x0) xa = x0;
+        if (xb > x1) xb = x1;
+        if (xa > xb) return;
+        const bool first = y >= y0 && y <= y1;
+        const bool second = gap > 0 && y + gap >= y0 && y + gap <= y1;
+        if (!first && !second) return;
+        if (!first) y += gap;
+        const int x = static_cast<int>(xa), count = static_cast<int>(xb - xa + 1);
+        if (invert) {
+            invertSpan(static_cast<int>(y), x, count);
+            if (first && second) invertSpan(static_cast<int>(y + gap), x, count);
+        } else {
+            fillRows(pixelAddress(x, static_cast<int>(y)), static_cast<size_t>(count),
+                     first && second ? 2 : 1, first && second ? static_cast<ptrdiff_t>(gap) * LCD_WIDTH : 0,
+                     index);
+        }
+    }
     void pixel(int64_t x, int64_t y) const { span(y, x, x); }
     // The rectangle xa..xb, ya..yb (inclusive, xa <= xb, ya <= yb).
     void box(int64_t xa, int64_t ya, int64_t xb, int64_t yb) const;
+
+  private:
+    void invertSpan(int y, int x, int count) const;
 };
 
 // Forgets the pixels an invertOnce painter has inverted.

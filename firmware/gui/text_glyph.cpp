@@ -2,6 +2,7 @@
 #include "firmware/gui/text_glyph.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "firmware/gui/context.h"
 #include "firmware/gui/raster.h"
@@ -25,10 +26,57 @@ GUI_COLOR mix(GUI_COLOR a, GUI_COLOR b, unsigned v) {
     return result;
 }
 
-uint16_t over(const TextInk& ink, uint16_t under, unsigned v) {
-    if (v == 15) return ink.inkIndex;
-    return LCD_L0_Color2Index(mix(ink.ink, LCD_L0_Index2Color(under), v));
-}
+// Blends of one ink onto the frame buffer at each coverage 0-15. Working a blend out costs nine
+// divisions, three of them by a variable on the board, but each field of the result depends only
+// on the same field of the pixel under it: the table holds the result's field for each coverage
+// and field value, filled as they are met, and emptied when the ink changes. 0 and 15 go through
+// it too (they give the pixel and the ink): a table hit costs less than a mispredicted branch on
+// the coverage of each pixel.
+class BlendTable {
+  public:
+    void use(GUI_COLOR color) {
+        if (color == ink_) return;
+        ink_ = color;
+        std::memset(red_, 0xFF, sizeof red_);
+        std::memset(green_, 0xFF, sizeof green_);
+        std::memset(blue_, 0xFF, sizeof blue_);
+        std::memset(recentKeys_, 0xFF, sizeof recentKeys_);
+    }
+    uint16_t blend(uint16_t under, unsigned v) {
+        const uint32_t key = under | v << 16;
+        const unsigned slot = ((under ^ v << 12) * 0x9E3779B1u) >> (32 - RECENT_BITS);
+        if (recentKeys_[slot] == key) return recent_[slot];
+        recentKeys_[slot] = key;
+        return recent_[slot] = fields(under, v);
+    }
+
+  private:
+    static constexpr unsigned RECENT_BITS = 9;
+    uint32_t recentKeys_[1u << RECENT_BITS];
+    uint16_t recent_[1u << RECENT_BITS];
+    uint16_t fields(uint16_t under, unsigned v) {
+        uint32_t& red = red_[v][under >> 11];
+        uint32_t& green = green_[v][(under >> 5) & 0x3F];
+        uint32_t& blue = blue_[v][under & 0x1F];
+        uint32_t result = red | green | blue;
+        if (result > 0xFFFF) { // a field not met yet with this ink
+            result = LCD_L0_Color2Index(mix(ink_, LCD_L0_Index2Color(under), v));
+            red = result & 0xF800;
+            green = result & 0x07E0;
+            blue = result & 0x001F;
+        }
+        return static_cast<uint16_t>(result);
+    }
+
+    static constexpr GUI_COLOR NO_INK = 0xFFFFFFFF; // no library colour: the first use empties the table
+    GUI_COLOR ink_ = NO_INK;
+    // Fields in place in the display index; all bits set while not worked out.
+    uint32_t red_[16][32];
+    uint32_t green_[16][64];
+    uint32_t blue_[16][32];
+};
+
+BlendTable blendTable;
 
 template <unsigned Bits> unsigned coverage(const uint8_t* row, int64_t column) {
     if constexpr (Bits == 4) {
@@ -45,41 +93,99 @@ template <unsigned Bits> unsigned coverage(const uint8_t* row, int64_t column) {
 template <unsigned Bits, TextInk::Kind Kind>
 ptrdiff_t inkRow(const TextInk& ink, const uint8_t* row, int64_t c, int64_t last, int64_t xDist, ptrdiff_t at,
                  ptrdiff_t step) {
+    if constexpr (Kind == TextInk::Kind::Opaque) {
+        // The cell's columns take the shades; past them only the ink shows.
+        for (const int64_t cellLast = lesser(last, xDist - 1); c <= cellLast; ++c, at += step)
+            vram[at] = ink.shades[coverage<Bits>(row, c)];
+        if (c > last) return at;
+    }
     for (; c <= last; ++c, at += step) {
         const unsigned v = coverage<Bits>(row, c);
         uint16_t& pixel = vram[at];
-        if constexpr (Kind == TextInk::Kind::Opaque) {
-            if (c < xDist)
-                pixel = ink.shades[v];
-            else if (v)
-                pixel = over(ink, pixel, v);
-        } else if constexpr (Kind == TextInk::Kind::Over) {
-            if (v) pixel = over(ink, pixel, v);
+        if constexpr (Kind != TextInk::Kind::Invert) {
+            pixel = blendTable.blend(pixel, v);
         } else {
-            if (v >= 8) pixel ^= 0xFFFF;
+            pixel ^= static_cast<uint16_t>(0 - (v >> 3)); // all ones from coverage 8 on
         }
     }
     return at;
 }
 
-template <unsigned Bits>
-ptrdiff_t inkRowOf(const TextInk& ink, const uint8_t* row, int64_t c, int64_t last, int64_t xDist,
-                   ptrdiff_t at, ptrdiff_t step) {
-    switch (ink.kind) {
-    case TextInk::Kind::Opaque:
-        return inkRow<Bits, TextInk::Kind::Opaque>(ink, row, c, last, xDist, at, step);
-    case TextInk::Kind::Over: return inkRow<Bits, TextInk::Kind::Over>(ink, row, c, last, xDist, at, step);
-    default: return inkRow<Bits, TextInk::Kind::Invert>(ink, row, c, last, xDist, at, step);
+// The transparent mode's common case: two pixels from each byte of a 4-bit row.
+ptrdiff_t overRow4(const TextInk& ink, const uint8_t* row, int64_t c, int64_t last, ptrdiff_t at,
+                   ptrdiff_t step) {
+    if (c <= last && (c & 1)) {
+        vram[at] = blendTable.blend(vram[at], row[c >> 1] & 0x0F);
+        ++c;
+        at += step;
+    }
+    for (; c < last; c += 2) {
+        const unsigned byte = row[c >> 1];
+        // Blank margins and gaps, and the solid strokes, come in runs.
+        if (byte == 0) {
+            at += 2 * step;
+            continue;
+        }
+        if (byte == 0xFF) {
+            vram[at] = ink.inkIndex;
+            vram[at + step] = ink.inkIndex;
+            at += 2 * step;
+            continue;
+        }
+        vram[at] = blendTable.blend(vram[at], byte >> 4);
+        at += step;
+        vram[at] = blendTable.blend(vram[at], byte & 0x0F);
+        at += step;
+    }
+    if (c == last) {
+        vram[at] = blendTable.blend(vram[at], row[c >> 1] >> 4);
+        at += step;
+    }
+    return at;
+}
+
+// Bitmap rows top..bottom, columns c..last; `at` is the pixel of (c, top). One call per glyph,
+// so that the mode is chosen once and the rows run in one loop.
+template <unsigned Bits, TextInk::Kind Kind>
+void inkRows(const TextInk& ink, const uint8_t* row, uint16_t bytesPerLine, int64_t rows, int64_t c,
+             int64_t last, int64_t xDist, ptrdiff_t at, ptrdiff_t columnStep, ptrdiff_t rowStep) {
+    for (int64_t r = 0; r < rows; ++r, row += bytesPerLine, at += rowStep) {
+        if constexpr (Bits == 4 && Kind == TextInk::Kind::Over)
+            overRow4(ink, row, c, last, at, columnStep);
+        else
+            inkRow<Bits, Kind>(ink, row, c, last, xDist, at, columnStep);
     }
 }
 
-void paperRun(ptrdiff_t at, ptrdiff_t step, int64_t count, uint16_t index) {
-    if (step == 1) {
-        fillPixels(vram + at, static_cast<size_t>(count), index);
+template <unsigned Bits>
+void inkRowsOf(const TextInk& ink, const uint8_t* row, uint16_t bytesPerLine, int64_t rows, int64_t c,
+               int64_t last, int64_t xDist, ptrdiff_t at, ptrdiff_t columnStep, ptrdiff_t rowStep) {
+    switch (ink.kind) {
+    case TextInk::Kind::Opaque:
+        return inkRows<Bits, TextInk::Kind::Opaque>(ink, row, bytesPerLine, rows, c, last, xDist, at,
+                                                    columnStep, rowStep);
+    case TextInk::Kind::Over:
+        return inkRows<Bits, TextInk::Kind::Over>(ink, row, bytesPerLine, rows, c, last, xDist, at,
+                                                  columnStep, rowStep);
+    default:
+        return inkRows<Bits, TextInk::Kind::Invert>(ink, row, bytesPerLine, rows, c, last, xDist, at,
+                                                    columnStep, rowStep);
+    }
+}
+
+// Cell columns ca..cb of cell rows ra..rb in one colour; `at` is the pixel of (ca, ra).
+void paperBox(ptrdiff_t at, ptrdiff_t columnStep, ptrdiff_t rowStep, int64_t columns, int64_t rows,
+              uint16_t index) {
+    if (columns <= 0 || rows <= 0) return;
+    if (columnStep == 1) { // upright text: runs along the frame buffer's rows
+        fillRows(vram + at, static_cast<size_t>(columns), static_cast<size_t>(rows), rowStep, index);
         return;
     }
-    for (int64_t i = 0; i < count; ++i, at += step)
-        vram[at] = index;
+    for (int64_t r = 0; r < rows; ++r, at += rowStep) {
+        ptrdiff_t pixel = at;
+        for (int64_t c = 0; c < columns; ++c, pixel += columnStep)
+            vram[pixel] = index;
+    }
 }
 
 } // namespace
@@ -90,6 +196,7 @@ TextInk textInk() {
     TextInk ink{};
     ink.ink = reverse ? guiContext.bkColor : guiContext.color;
     ink.inkIndex = LCD_L0_Color2Index(ink.ink);
+    blendTable.use(ink.ink);
     if (mode & GUI_TM_XOR) {
         ink.kind = TextInk::Kind::Invert;
     } else if (mode & GUI_TM_TRANS) {
@@ -124,22 +231,36 @@ void drawGlyph(const TextFrame& frame, const TextInk& ink, const GUI_FONT& font,
     const ptrdiff_t rowStep = frame.xy + frame.yy * LCD_WIDTH;
     const int64_t sx = frame.ox + frame.xx * (x + c0) + frame.xy * (y + r0);
     const int64_t sy = frame.oy + frame.yx * (x + c0) + frame.yy * (y + r0);
-    ptrdiff_t rowStart = static_cast<ptrdiff_t>(sy * LCD_WIDTH + sx);
+    const ptrdiff_t rowStart = static_cast<ptrdiff_t>(sy * LCD_WIDTH + sx);
     const int64_t inkLast = lesser(c1, inkWidth - 1);
     const int64_t paperLast = lesser(c1, xDist - 1);
     const bool fourBits = fontBitsPerPixel(font) == 4;
 
-    for (int64_t r = r0; r <= r1; ++r, rowStart += rowStep) {
-        ptrdiff_t at = rowStart;
-        int64_t c = c0;
-        if (r >= firstRow && r < firstRow + rows) {
-            const uint8_t* row = bits + (r - firstRow) * glyph.bytesPerLine;
-            at = fourBits ? inkRowOf<4>(ink, row, c, inkLast, xDist, at, columnStep)
-                          : inkRowOf<1>(ink, row, c, inkLast, xDist, at, columnStep);
-            c = greater(c, inkLast + 1);
-        }
-        if (opaque && c <= paperLast) paperRun(at, columnStep, paperLast - c + 1, ink.shades[0]);
+    // The glyph's rows, then the paper of the opaque modes: the rows above and below them and
+    // the columns right of the ink, each a box.
+    const int64_t inkTop = greater(r0, firstRow), inkBottom = lesser(r1, firstRow + rows - 1);
+    const auto cellPixel = [&](int64_t c, int64_t r) {
+        return rowStart + (c - c0) * columnStep + (r - r0) * rowStep;
+    };
+    if (c0 <= inkLast && inkTop <= inkBottom) {
+        const uint8_t* row = bits + (inkTop - firstRow) * glyph.bytesPerLine;
+        const int64_t inkRowCount = inkBottom - inkTop + 1;
+        if (fourBits)
+            inkRowsOf<4>(ink, row, glyph.bytesPerLine, inkRowCount, c0, inkLast, xDist, cellPixel(c0, inkTop),
+                         columnStep, rowStep);
+        else
+            inkRowsOf<1>(ink, row, glyph.bytesPerLine, inkRowCount, c0, inkLast, xDist, cellPixel(c0, inkTop),
+                         columnStep, rowStep);
     }
+    if (!opaque) return;
+    const uint16_t paper = ink.shades[0];
+    const int64_t paperColumns = paperLast - c0 + 1;
+    paperBox(cellPixel(c0, r0), columnStep, rowStep, paperColumns, lesser(r1, firstRow - 1) - r0 + 1, paper);
+    const int64_t below = greater(r0, firstRow + rows);
+    paperBox(cellPixel(c0, below), columnStep, rowStep, paperColumns, r1 - below + 1, paper);
+    const int64_t right = greater(c0, inkLast + 1);
+    paperBox(cellPixel(right, inkTop), columnStep, rowStep, paperLast - right + 1, inkBottom - inkTop + 1,
+             paper);
 }
 
 void drawText(const TextFrame& frame, const TextInk& ink, const GUI_FONT& font, TextCursor text, int64_t x,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "firmware/board/lcd_driver.h"
+#include "firmware/gui/circle_rows.h"
 #include "firmware/gui/context.h"
 #include "firmware/gui/gui.h"
 #include "firmware/gui/wide_math.h"
@@ -578,6 +579,29 @@ TEST_F(GuiShapes, ClearFillsWithTheBackgroundAndHomesTheCursor) {
     EXPECT_EQ(at(799, 12), 0xFFFF);
 }
 
+// Row fills are made of stores that may overlap, chosen by the run's length and alignment: every
+// length up to past the library's fill, at both pixel alignments, over one, two and three rows.
+TEST_F(GuiShapes, FilledRunsCoverExactlyTheirPixelsAtEveryLengthAndAlignment) {
+    pattern();
+    const Screen background = screen();
+    GUI_SetColor(0x3C5A96); // index bytes differ
+    const uint16_t index = GUI_GetColorIndex();
+    for (int width = 1; width <= 300; ++width)
+        for (int left : {7, 8}) // odd and even pixel: half and whole words
+            for (int rows = 1; rows <= 3; ++rows) {
+                const int top = 10 + rows;
+                GUI_FillRect(left, top, left + width - 1, top + rows - 1);
+                for (int y = top - 1; y <= top + rows; ++y)
+                    for (int x = left - 1; x <= left + width; ++x) {
+                        const bool inside = x >= left && x < left + width && y >= top && y < top + rows;
+                        ASSERT_EQ(at(x, y), inside ? index : background[y * W + x])
+                            << "width " << width << " left " << left << " rows " << rows << " at " << x << ","
+                            << y;
+                        vram[y * W + x] = background[y * W + x];
+                    }
+            }
+}
+
 // ---------------------------------------------------------------- circles and arcs
 
 TEST_F(GuiShapes, FilledCirclesAreRoundAndCentred) {
@@ -912,6 +936,30 @@ TEST(GuiWideMath, FloorOfWideProductsMatchesA128BitReference) {
                     ASSERT_EQ(f.quot, static_cast<int64_t>(q)) << a << " " << b << " " << c << " " << d;
                     ASSERT_EQ(f.rem, static_cast<int64_t>(r));
                 }
+}
+
+// Disc rows are stepped from one to the next instead of taking a square root each: they must
+// agree with the square root on every row, above, through and below the disc, for small discs
+// (steps of a pixel or two) and for large ones (jumps worked out afresh).
+TEST(GuiCircleRows, SteppedHalfWidthsMatchTheSquareRoot) {
+    std::vector<int64_t> limits;
+    for (int64_t diameter = 0; diameter <= 140; ++diameter)
+        limits.push_back(discLimit(diameter));
+    for (int64_t r : {1000ll, 65535ll, 2000000000ll, 2147483647ll})
+        limits.push_back(discLimit(2 * r + 1));
+    limits.push_back(-1);
+    for (int64_t limit : limits) {
+        SCOPED_TRACE(limit);
+        const int64_t reach = limit < 0 ? 0 : static_cast<int64_t>(isqrt64(static_cast<uint64_t>(limit)));
+        // Small discs whole; large ones near their top, through their middle and at their bottom.
+        std::vector<int64_t> starts = {-reach - 3};
+        if (reach > 200) starts = {-reach - 3, -reach / 2, -100, reach - 100};
+        for (int64_t start : starts) {
+            DiscRows rows(limit, start);
+            for (int64_t dy = start; dy <= (reach > 200 ? start + 300 : reach + 3); ++dy, rows.next())
+                ASSERT_EQ(rows.half(), discHalfWidth(limit, dy)) << "dy " << dy;
+        }
+    }
 }
 
 TEST(GuiWideMath, IntegerSquareRoot) {

@@ -2,6 +2,8 @@
 // with wrapping and turns, UTF-8, anti-aliasing, clipping and fonts from stored-font data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -334,6 +336,43 @@ TEST_F(GuiText, AntiAliasedPixelsFollowTheirCoverageInEachMode) {
                 }
             }
         EXPECT_GT(partial, 30);
+    }
+}
+
+// Transparent blends are remembered per ink: each pixel must still be the exact rounded blend of
+// the ink onto what it covers, for every kind of pixel under it and after the ink changes.
+TEST_F(GuiText, TransparentBlendsAreExactOverAnyPixelAndAfterTheInkChanges) {
+    const GUI_FONT& font = GUI_FontArial32AA4;
+    const auto mixChannel = [](unsigned ink, unsigned under, unsigned v) {
+        return (ink * v + under * (15 - v) + 7) / 15;
+    };
+    const auto expected = [&](GUI_COLOR ink, uint16_t under, unsigned v) -> uint16_t {
+        if (v == 0) return under;
+        const GUI_COLOR paper = LCD_L0_Index2Color(under);
+        GUI_COLOR mixed = 0;
+        for (int shift : {0, 8, 16})
+            mixed |= mixChannel((ink >> shift) & 0xFF, (paper >> shift) & 0xFF, v) << shift;
+        return LCD_L0_Color2Index(mixed);
+    };
+    GUI_SetFont(&font);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    const GUI_FONT_GLYPH* glyph = fontGlyph(font, 'W');
+    for (GUI_COLOR ink : {0x20C0F0u, 0x000000u, 0xFFFFFFu, 0x20C0F0u, 0x0F1E2Du}) {
+        SCOPED_TRACE(ink);
+        for (int i = 0; i < LCD_PIXELS; ++i) // neighbours differ: every field value turns up
+            vram[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+        const Screen under = screen();
+        GUI_SetColor(ink);
+        const int cell = std::max<int>(glyph->xSize, glyph->xDist) + 1; // glyphs apart, not overlapping
+        for (int x = 0; x + cell <= W; x += cell)
+            GUI_DispStringAt("W", x, 100);
+        for (int x = 0; x + cell <= W; x += cell)
+            for (int row = 0; row < font.ySize; ++row)
+                for (int column = 0; column < cell; ++column) {
+                    const int px = x + column, py = 100 + row;
+                    ASSERT_EQ(at(px, py), expected(ink, under[py * W + px], coverage(font, 'W', column, row)))
+                        << px << "," << py;
+                }
     }
 }
 
