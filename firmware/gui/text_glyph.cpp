@@ -239,8 +239,9 @@ void drawGlyph(const TextFrame& frame, const TextInk& ink, const GUI_FONT& font,
     // The glyph's rows, then the paper of the opaque modes: the rows above and below them and
     // the columns right of the ink, each a box.
     const int64_t inkTop = greater(r0, firstRow), inkBottom = lesser(r1, firstRow + rows - 1);
+    // An offset into the frame buffer: it fits a pointer difference on every target.
     const auto cellPixel = [&](int64_t c, int64_t r) {
-        return rowStart + (c - c0) * columnStep + (r - r0) * rowStep;
+        return static_cast<ptrdiff_t>(rowStart + (c - c0) * columnStep + (r - r0) * rowStep);
     };
     if (c0 <= inkLast && inkTop <= inkBottom) {
         const uint8_t* row = bits + (inkTop - firstRow) * glyph.bytesPerLine;

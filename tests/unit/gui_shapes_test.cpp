@@ -583,7 +583,7 @@ TEST_F(GuiShapes, ClearFillsWithTheBackgroundAndHomesTheCursor) {
 // length up to past the library's fill, at both pixel alignments, over one, two and three rows.
 TEST_F(GuiShapes, FilledRunsCoverExactlyTheirPixelsAtEveryLengthAndAlignment) {
     pattern();
-    const Screen background = screen();
+    const Screen background = test_screen::snapshot();
     GUI_SetColor(0x3C5A96); // index bytes differ
     const uint16_t index = GUI_GetColorIndex();
     for (int width = 1; width <= 300; ++width)
