@@ -10,10 +10,10 @@ namespace {
 // Lines that no row accepts. The interpreter indexes rows by their first character, so the
 // costly ones open like a keyword and almost convert a scan format.
 constexpr const char* UNRECOGNISED[] = {
-    "qq 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",                      // no row opens with q
-    "slc 1 2 3 4 5 6 7 8 9 10 11 12 13 -1234567890",               // one field short of "slc"
-    "*eew 0xg",                                                    // handed to sscanf itself
-    "*zz 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21",   // every "*" row is tried
+    "qq 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",                    // no row opens with q
+    "slc 1 2 3 4 5 6 7 8 9 10 11 12 13 -1234567890",             // one field short of "slc"
+    "*eew 0xg",                                                  // handed to sscanf itself
+    "*zz 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21", // every "*" row is tried
 };
 
 void BM_ParseCommandUnrecognised(benchmark::State& state) {

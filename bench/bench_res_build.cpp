@@ -48,14 +48,16 @@ void BM_DecodePngsOnly(benchmark::State& state) {
     const auto folder = workFolder();
     for (auto _ : state)
         for (int i = 0; i < PICTURES; ++i)
-            benchmark::DoNotOptimize(veka5res::readPng(folder / ("noise" + std::to_string(i) + ".png"), NO_LIMIT));
+            benchmark::DoNotOptimize(
+                veka5res::readPng(folder / ("noise" + std::to_string(i) + ".png"), NO_LIMIT));
 }
 BENCHMARK(BM_DecodePngsOnly)->Unit(benchmark::kMillisecond);
 
 void buildBench(benchmark::State& state, const char* store) {
     const auto manifest = workFolder() / (std::string(store) + ".toml");
     size_t bytes = 0;
-    for (auto _ : state) bytes = veka5res::buildImage(manifest).size();
+    for (auto _ : state)
+        bytes = veka5res::buildImage(manifest).size();
     state.SetLabel(std::to_string(bytes) + " bytes");
 }
 void BM_BuildPlain(benchmark::State& state) {
@@ -82,7 +84,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         if (decode_ <= 0) return;
         std::printf("\nBuild time as a multiple of decoding the same PNG files (%.0f ms):\n", decode_);
-        for (const auto& [name, ms] : results_) std::printf("  %-22s %6.2f  (%.2f s)\n", name.c_str(), ms / decode_, ms / 1000);
+        for (const auto& [name, ms] : results_)
+            std::printf("  %-22s %6.2f  (%.2f s)\n", name.c_str(), ms / decode_, ms / 1000);
     }
 
   private:

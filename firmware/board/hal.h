@@ -64,9 +64,9 @@ void hal_timer_ack();
 void hal_uart_init(unsigned port);
 void hal_uart_set_baud(unsigned port, uint32_t baud);
 bool hal_uart_rx_ready(unsigned port);
-uint8_t hal_uart_read(unsigned port);           // takes the received byte
-bool hal_uart_tx_ready(unsigned port);          // the holding register can take a byte
-bool hal_uart_tx_empty(unsigned port);          // holding and shift registers are both empty
+uint8_t hal_uart_read(unsigned port);  // takes the received byte
+bool hal_uart_tx_ready(unsigned port); // the holding register can take a byte
+bool hal_uart_tx_empty(unsigned port); // holding and shift registers are both empty
 void hal_uart_write(unsigned port, uint8_t byte);
 void hal_uart_rx_irq(unsigned port, bool enable);
 void hal_uart_tx_irq(unsigned port, bool enable);
@@ -76,20 +76,20 @@ void hal_uart_set_rts(unsigned port, bool high);
 // ---------------------------------------------------------------- GPIO
 
 enum class HalPin : uint8_t {
-    UserLed,          // out, low = lit
-    SdLed,            // out, high = lit
-    Vq,               // out, read back
-    Orient0,          // out, panel scan direction
-    Orient1,          // out, panel scan direction
-    PanelPower,       // out, low = on
-    LcdDataEnable,    // out, low = on
-    InverterEnable,   // out, sense set by the settings
-    SpeakerSelect,    // out, low = external speaker
-    SdPower,          // out, low = on
-    FlashSelect,      // out, low = Data Flash selected
-    TouchSelect,      // out, low = touch controller selected
-    SdDetect,         // in, low = card present
-    PenDown,          // in, low = touched
+    UserLed,        // out, low = lit
+    SdLed,          // out, high = lit
+    Vq,             // out, read back
+    Orient0,        // out, panel scan direction
+    Orient1,        // out, panel scan direction
+    PanelPower,     // out, low = on
+    LcdDataEnable,  // out, low = on
+    InverterEnable, // out, sense set by the settings
+    SpeakerSelect,  // out, low = external speaker
+    SdPower,        // out, low = on
+    FlashSelect,    // out, low = Data Flash selected
+    TouchSelect,    // out, low = touch controller selected
+    SdDetect,       // in, low = card present
+    PenDown,        // in, low = touched
     Count
 };
 
@@ -99,20 +99,20 @@ bool hal_gpio_read(HalPin pin);
 // ---------------------------------------------------------------- SPI bus A (touch controller)
 
 void hal_spia_init();
-uint8_t hal_spia_exchange(uint8_t out);   // one 8-bit frame out, the frame clocked in meanwhile
+uint8_t hal_spia_exchange(uint8_t out); // one 8-bit frame out, the frame clocked in meanwhile
 
 // ---------------------------------------------------------------- SPI bus B (Data Flash)
 
 void hal_spib_init();
-bool hal_spib_tx_room();      // the transmit queue can take a byte
+bool hal_spib_tx_room(); // the transmit queue can take a byte
 void hal_spib_write(uint8_t byte);
-bool hal_spib_rx_ready();     // a received byte waits
+bool hal_spib_rx_ready(); // a received byte waits
 uint8_t hal_spib_read();
-bool hal_spib_idle();         // every queued exchange is complete
+bool hal_spib_idle(); // every queued exchange is complete
 
 // ---------------------------------------------------------------- I2C master
 
-constexpr uint32_t HAL_I2C_NACK = 1u << 0;   // the last byte sent (address or data) was not acknowledged
+constexpr uint32_t HAL_I2C_NACK = 1u << 0; // the last byte sent (address or data) was not acknowledged
 
 void hal_i2c_init();
 // One transfer: START, address with write bit, `out_count` bytes of `out`; when `in_count` is not
@@ -136,16 +136,16 @@ enum HalSdStatus : uint32_t {
 enum class HalSdResponse : uint8_t { None, Short, ShortNoCrc, Long };
 enum class HalSdData : uint8_t { None, Read, Write };
 
-bool hal_sd_enabled();                 // the host controller owns the card lines
+bool hal_sd_enabled(); // the host controller owns the card lines
 void hal_sd_enable(bool on);
-void hal_sd_lines_low();               // drive all card lines low
+void hal_sd_lines_low(); // drive all card lines low
 void hal_sd_set_clock(bool transfer_rate);
 void hal_sd_command(uint8_t index, uint32_t argument, HalSdResponse response, HalSdData data);
-uint32_t hal_sd_response(unsigned word);    // word 0 .. 3 of the last response
+uint32_t hal_sd_response(unsigned word); // word 0 .. 3 of the last response
 uint32_t hal_sd_status();
 void hal_sd_clear_status(uint32_t bits);
-void hal_sd_read_block(uint8_t* block512);         // after a read command's transfer is done
-void hal_sd_write_block(const uint8_t* block512);  // data for a write command
+void hal_sd_read_block(uint8_t* block512);        // after a read command's transfer is done
+void hal_sd_write_block(const uint8_t* block512); // data for a write command
 
 // ---------------------------------------------------------------- LCD controller and backlight
 
@@ -163,14 +163,14 @@ void hal_lcd_set_timing(const HalLcdTiming& timing);
 // The start-of-frame flag; reading clears it.
 bool hal_lcd_take_frame_start();
 
-void hal_pwm_set_width(uint8_t width);   // backlight pulse width 0..255
+void hal_pwm_set_width(uint8_t width); // backlight pulse width 0..255
 void hal_pwm_enable(bool on);
 void hal_pwm_select_source(bool alternate);
 
 // ---------------------------------------------------------------- beeper
 
 void hal_beep_start(uint32_t frequency_hz);
-void hal_beep_stop();                    // output held low
+void hal_beep_stop(); // output held low
 void hal_beep_volume(uint8_t level);
 
 // ---------------------------------------------------------------- watchdog
@@ -179,8 +179,8 @@ void hal_beep_volume(uint8_t level);
 
 // ---------------------------------------------------------------- peripheral register area
 
-uint32_t hal_reg_base();                 // bus address of the area's first word
-uint32_t hal_reg_size();                 // its size in bytes
+uint32_t hal_reg_base(); // bus address of the area's first word
+uint32_t hal_reg_size(); // its size in bytes
 // Word access at a byte offset into the area; false (and nothing touched) outside it or when
 // the offset is not word-aligned.
 bool hal_reg_read(uint32_t offset, uint32_t* value);

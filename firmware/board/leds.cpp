@@ -21,7 +21,9 @@ void InitGPIO() {
     hal_gpio_write(HalPin::TouchSelect, true);
 }
 
-void Led(bool on) { hal_gpio_write(HalPin::UserLed, !on); }
+void Led(bool on) {
+    hal_gpio_write(HalPin::UserLed, !on);
+}
 
 void FlashLed(uint32_t period) {
     if (period == 0) {
@@ -45,11 +47,17 @@ void ledFlashService() {
     ledFlashTimer = ledFlashVal;
 }
 
-void setSDled(bool on) { hal_gpio_write(HalPin::SdLed, on); }
+void setSDled(bool on) {
+    hal_gpio_write(HalPin::SdLed, on);
+}
 
-void setVQpin(uint32_t value) { hal_gpio_write(HalPin::Vq, value & 1); }
+void setVQpin(uint32_t value) {
+    hal_gpio_write(HalPin::Vq, value & 1);
+}
 
-uint32_t getVQpin() { return hal_gpio_read(HalPin::Vq) ? 1 : 0; }
+uint32_t getVQpin() {
+    return hal_gpio_read(HalPin::Vq) ? 1 : 0;
+}
 
 void setOrient(uint32_t value) {
     hal_gpio_write(HalPin::Orient0, value & 1);

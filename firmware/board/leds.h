@@ -5,9 +5,9 @@
 
 // Owner of the user LED: 0 the system shows activity on it, 1 forced on, 2 forced off.
 extern volatile uint32_t userLedState;
-extern volatile uint32_t ledState;        // bit 0: the state the flashing service last wrote
+extern volatile uint32_t ledState; // bit 0: the state the flashing service last wrote
 extern volatile uint32_t ledFlashActive;
-extern volatile uint32_t ledFlashVal;     // half-period in ms
+extern volatile uint32_t ledFlashVal; // half-period in ms
 
 void InitGPIO();
 void Led(bool on);
@@ -20,4 +20,3 @@ void setOrient(uint32_t value);
 
 // The tick's LED step.
 void ledFlashService();
-

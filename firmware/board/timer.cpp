@@ -50,8 +50,13 @@ void ZQ_Delay_uSec(unsigned us) {
 }
 
 void ZQ_Delay(unsigned ms) {
-    while (ms--) ZQ_Delay_uSec(1000);
+    while (ms--)
+        ZQ_Delay_uSec(1000);
 }
 
-void Delay_uSec(unsigned us) { ZQ_Delay_uSec(us); }
-void Delay(unsigned ms) { ZQ_Delay(ms); }
+void Delay_uSec(unsigned us) {
+    ZQ_Delay_uSec(us);
+}
+void Delay(unsigned ms) {
+    ZQ_Delay(ms);
+}

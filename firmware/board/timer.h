@@ -25,5 +25,6 @@ constexpr uint32_t timerElapsed(uint32_t start, uint32_t now) {
     return start > now ? now + TIMER_COUNTS_PER_MS - start : now - start;
 }
 // Counts to wait for a remainder of r microseconds (r < 512).
-constexpr uint32_t delayRemainderCounts(uint32_t r) { return r * TIMER_COUNTS_PER_MS / 1000 + 1; }
-
+constexpr uint32_t delayRemainderCounts(uint32_t r) {
+    return r * TIMER_COUNTS_PER_MS / 1000 + 1;
+}

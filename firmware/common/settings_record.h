@@ -80,5 +80,9 @@ bool ZQ_EEPROMvalid();
 uint32_t ZQ_EEPROM_eeVal2Rate(uint8_t code);
 uint8_t ZQ_EEPROM_Rate2eeVal(uint32_t rate); // 0xFF: no code, the rate is not supported
 
-inline bool rs485ModeOn() { return eepromData.rs485Mode == MARKER_ON_SERIAL; }
-inline bool auxIOOn() { return eepromData.auxIO == MARKER_ON_SERIAL; }
+inline bool rs485ModeOn() {
+    return eepromData.rs485Mode == MARKER_ON_SERIAL;
+}
+inline bool auxIOOn() {
+    return eepromData.auxIO == MARKER_ON_SERIAL;
+}

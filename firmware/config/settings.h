@@ -10,11 +10,10 @@
 // Gives every field that has a built-in default that default; the others keep their bytes.
 void fillSettingsDefaults(EepromRecord& record);
 
-
 // The record and its copy at EEPROM addresses 0..131. Each returns 1.
-int ZQ_EEPROM_Load();    // EEPROM into RAM, byte by byte
-int ZQ_EEPROM_Save();    // validates the RAM record and writes the bytes the EEPROM holds otherwise
-int ZQ_EEPROM_Clear();   // zeroes the EEPROM copy; the running settings stay
+int ZQ_EEPROM_Load();  // EEPROM into RAM, byte by byte
+int ZQ_EEPROM_Save();  // validates the RAM record and writes the bytes the EEPROM holds otherwise
+int ZQ_EEPROM_Clear(); // zeroes the EEPROM copy; the running settings stay
 // Start-up, once the serial ports are open: the stored record, or the defaults in RAM when it
 // is not valid (nothing is written then).
 void ZQ_EEPROM_Init();

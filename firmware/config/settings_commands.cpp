@@ -10,10 +10,12 @@
 
 namespace {
 
-constexpr unsigned DUMP_BYTES = 136;   // the record and the four bytes behind it
+constexpr unsigned DUMP_BYTES = 136; // the record and the four bytes behind it
 constexpr unsigned DUMP_PER_LINE = 8;
 
-char shown(uint8_t c) { return c >= 0x21 && c <= 0x79 ? static_cast<char>(c) : '.'; }
+char shown(uint8_t c) {
+    return c >= 0x21 && c <= 0x79 ? static_cast<char>(c) : '.';
+}
 
 } // namespace
 
@@ -55,9 +57,13 @@ unsigned CmdEepromDump(char*) {
     return 1;
 }
 
-unsigned CmdEepromClear(char*) { return static_cast<unsigned>(ZQ_EEPROM_Clear()); }
+unsigned CmdEepromClear(char*) {
+    return static_cast<unsigned>(ZQ_EEPROM_Clear());
+}
 
-unsigned CmdEepromSave(char*) { return static_cast<unsigned>(ZQ_EEPROM_Save()); }
+unsigned CmdEepromSave(char*) {
+    return static_cast<unsigned>(ZQ_EEPROM_Save());
+}
 
 unsigned CmdSplash(char* line) {
     int n = 0;

@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "firmware/board/leds.h"
-#include "firmware/services/panel_adjust.h"
-#include "firmware/services/panel_commands.h"
 #include "firmware/board/timer.h"
-#include "firmware/services/led_commands.h"
-#include "firmware/services/wait_command.h"
 #include "firmware/common/settings_record.h"
+#include "firmware/config/baud_commands.h"
+#include "firmware/config/port_role_commands.h"
 #include "firmware/config/settings_commands.h"
 #include "firmware/core/command_matcher.h"
 #include "firmware/core/interpreter.h"
@@ -21,9 +19,11 @@
 #include "firmware/graphics/text_commands.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/resources/resource_commands.h"
-#include "firmware/config/baud_commands.h"
-#include "firmware/config/port_role_commands.h"
 #include "firmware/services/flash_commands.h"
+#include "firmware/services/led_commands.h"
+#include "firmware/services/panel_adjust.h"
+#include "firmware/services/panel_commands.h"
+#include "firmware/services/wait_command.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.
 void invalidCommandRow();

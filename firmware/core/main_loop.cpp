@@ -7,8 +7,8 @@
 #include "firmware/board/leds.h"
 #include "firmware/board/timer.h"
 #include "firmware/common/settings_record.h"
-#include "firmware/core/interpreter.h"
 #include "firmware/common/text_utils.h"
+#include "firmware/core/interpreter.h"
 #include "firmware/serial/crc16.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"
@@ -18,10 +18,12 @@ char myBuf[LINE_BUFFER_SIZE];
 namespace {
 
 constexpr char CRC_MARK = '~';
-constexpr size_t CRC_PREFIX = 5;   // the tilde and four hexadecimal digits
+constexpr size_t CRC_PREFIX = 5; // the tilde and four hexadecimal digits
 constexpr unsigned BINARY_FIRST = 0x80;
 
-bool isBinaryCommand(const char* line) { return static_cast<unsigned char>(line[0]) >= BINARY_FIRST; }
+bool isBinaryCommand(const char* line) {
+    return static_cast<unsigned char>(line[0]) >= BINARY_FIRST;
+}
 
 void systemLed(bool on) {
     if (userLedState == 0) Led(on);
@@ -81,13 +83,16 @@ bool checkCrcPrefix(char* line, char** command) {
         expected = expected * 16 + static_cast<unsigned>(digit);
     }
     char* rest = line + CRC_PREFIX;
-    uint16_t actual = CalcCRC(reinterpret_cast<const uint8_t*>(rest), static_cast<uint32_t>(length - CRC_PREFIX));
+    uint16_t actual =
+        CalcCRC(reinterpret_cast<const uint8_t*>(rest), static_cast<uint32_t>(length - CRC_PREFIX));
     if ((expected & 0xFFFF) != actual) return false;
     *command = rest;
     return true;
 }
 
-bool isEmptyLine(const char* line) { return line[0] == '\r' && line[1] == 0; }
+bool isEmptyLine(const char* line) {
+    return line[0] == '\r' && line[1] == 0;
+}
 
 void stripLineEnd(char* line) {
     if (isBinaryCommand(line)) return;

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "firmware/board/hal.h"
-#include "firmware/config/settings.h"
 #include "firmware/common/version.h"
+#include "firmware/config/settings.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 
 namespace {
 
-constexpr unsigned TRACE_ENTRIES = 2045;   // 4090 bytes of a 4096-byte area, two per entry
+constexpr unsigned TRACE_ENTRIES = 2045; // 4090 bytes of a 4096-byte area, two per entry
 
 struct TraceEntry {
     uint8_t type;
@@ -19,11 +19,15 @@ struct TraceEntry {
 TraceEntry traceRing[TRACE_ENTRIES];
 unsigned traceWrite;
 
-char printable(uint8_t c) { return c < 0x21 ? '.' : static_cast<char>(c); }
+char printable(uint8_t c) {
+    return c < 0x21 ? '.' : static_cast<char>(c);
+}
 
 void printTraceEntry(const TraceEntry& e) {
     switch (static_cast<SerialTraceType>(e.type)) {
-    case SerialTraceType::TxInterrupt: pout("txInt *txPtr = 0x%02x ('%c')\r", e.data, printable(e.data)); break;
+    case SerialTraceType::TxInterrupt:
+        pout("txInt *txPtr = 0x%02x ('%c')\r", e.data, printable(e.data));
+        break;
     case SerialTraceType::RxInterrupt: pout("rxInt data = 0x%02x ('%c')\r", e.data, printable(e.data)); break;
     case SerialTraceType::SentXoff: pout("Sent XOFF\r"); break;
     case SerialTraceType::RxString: pout("rxString %d long\r", e.data); break;
@@ -31,7 +35,9 @@ void printTraceEntry(const TraceEntry& e) {
     }
 }
 
-bool registerInRange(uint64_t offset) { return offset + 4 <= hal_reg_size(); }
+bool registerInRange(uint64_t offset) {
+    return offset + 4 <= hal_reg_size();
+}
 
 // Offsets are read wider than 32 bits so that one of 2^32 or more is refused, not taken modulo
 // 2^32 into the area (a too long number reads as the largest value, which is refused too).
@@ -64,10 +70,12 @@ unsigned CmdFirmwareTag(char*) {
     return 1;
 }
 
-unsigned CmdReset(char*) { hal_watchdog_restart(); }
+unsigned CmdReset(char*) {
+    hal_watchdog_restart();
+}
 
 unsigned CmdFactoryReset(char*) {
-    settingsEepromWrite(0, 0);   // the record loses its signature: defaults at the next start
+    settingsEepromWrite(0, 0); // the record loses its signature: defaults at the next start
     hal_watchdog_restart();
 }
 
@@ -84,7 +92,8 @@ unsigned CmdRegisterRead(char* line) {
     for (uint64_t offset = first; offset <= end; offset += 4) {
         uint32_t value = 0;
         hal_reg_read(static_cast<uint32_t>(offset), &value);
-        pout("Reg 0x%08x = %08x\r", static_cast<unsigned>(hal_reg_base() + offset), static_cast<unsigned>(value));
+        pout("Reg 0x%08x = %08x\r", static_cast<unsigned>(hal_reg_base() + offset),
+             static_cast<unsigned>(value));
     }
     return 1;
 }
@@ -102,6 +111,7 @@ unsigned CmdRegisterWrite(char* line) {
 }
 
 unsigned CmdSerialTrace(char*) {
-    for (unsigned i = 0; i < TRACE_ENTRIES; ++i) printTraceEntry(traceRing[(traceWrite + i) % TRACE_ENTRIES]);
+    for (unsigned i = 0; i < TRACE_ENTRIES; ++i)
+        printTraceEntry(traceRing[(traceWrite + i) % TRACE_ENTRIES]);
     return 1;
 }

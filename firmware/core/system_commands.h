@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-unsigned CmdVersion(char* line);        // "vers"
-unsigned CmdFirmwareTag(char* line);    // "*firmware"
-unsigned CmdReset(char* line);          // "*RESET"
-unsigned CmdFactoryReset(char* line);   // "*MFGRESET"
-unsigned CmdRegisterRead(char* line);   // "*R %x %x"
-unsigned CmdRegisterWrite(char* line);  // "*W %x %x"
-unsigned CmdSerialTrace(char* line);    // "*sht"
+unsigned CmdVersion(char* line);       // "vers"
+unsigned CmdFirmwareTag(char* line);   // "*firmware"
+unsigned CmdReset(char* line);         // "*RESET"
+unsigned CmdFactoryReset(char* line);  // "*MFGRESET"
+unsigned CmdRegisterRead(char* line);  // "*R %x %x"
+unsigned CmdRegisterWrite(char* line); // "*W %x %x"
+unsigned CmdSerialTrace(char* line);   // "*sht"
 
 // The scan format, shared with the dispatch table.
 constexpr char REGISTER_WRITE_FORMAT[] = "*W %x %x";

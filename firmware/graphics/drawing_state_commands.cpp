@@ -89,7 +89,8 @@ unsigned CmdDrawMode(char* line) {
 
 unsigned CmdPenSize(char* line) {
     unsigned size = 0;
-    if (std::sscanf(line, PEN_SIZE_FORMAT, &size) != 1 || size < 1 || size > MAX_PEN_SIZE) return RESULT_ERROR;
+    if (std::sscanf(line, PEN_SIZE_FORMAT, &size) != 1 || size < 1 || size > MAX_PEN_SIZE)
+        return RESULT_ERROR;
     GUI_SetPenSize(static_cast<uint16_t>(size));
     return RESULT_OK;
 }

@@ -53,8 +53,7 @@ bool referencesValid(unsigned index, const ExtDirEntry* entry) {
         return record && tryFixup(readLe32(record + FONT_RECORD_DATA)) &&
                tryFixup(readLe32(record + FONT_RECORD_NAME));
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -167,7 +166,8 @@ bool extBitmapView(const ExtDirEntry* entry, ExtBitmapView& view) {
         pixelBytes = extImageSize() - pixelsAt;
     } else {
         // Rows are copied XSize pixels at a time, so the record must say exactly that.
-        if (readLe16(record + BITMAP_BITS_PER_PIXEL) != 16 || readLe16(record + BITMAP_BYTES_PER_LINE) != 2u * xSize)
+        if (readLe16(record + BITMAP_BITS_PER_PIXEL) != 16 ||
+            readLe16(record + BITMAP_BYTES_PER_LINE) != 2u * xSize)
             return false;
         pixelBytes = uint64_t{xSize} * ySize * 2;
     }
@@ -222,8 +222,10 @@ unsigned extMacroCount() {
 }
 
 const ExtMacroItem* ZQ_GetMacro(int n) {
-    if (n < 1 || n > static_cast<int>(MAX_MACROS) || static_cast<unsigned>(n) > extMacroCount()) return nullptr;
-    const auto* item = reinterpret_cast<const ExtMacroItem*>(macroTable() + static_cast<unsigned>(n - 1) * MACRO_ITEM_SIZE);
+    if (n < 1 || n > static_cast<int>(MAX_MACROS) || static_cast<unsigned>(n) > extMacroCount())
+        return nullptr;
+    const auto* item =
+        reinterpret_cast<const ExtMacroItem*>(macroTable() + static_cast<unsigned>(n - 1) * MACRO_ITEM_SIZE);
     return tryFixup(field32(item->text)) ? item : nullptr;
 }
 

@@ -27,7 +27,7 @@ struct ExtDirEntry {
 struct ExtMacroItem {
     uint8_t text[4]; // offset of the first line
     uint8_t lines[2];
-    uint8_t number;  // shown by the macro listing
+    uint8_t number; // shown by the macro listing
     uint8_t unused;
 };
 static_assert(sizeof(ExtDirEntry) == image_format::ENTRY_SIZE && alignof(ExtDirEntry) == 1);
@@ -62,7 +62,8 @@ void ZQ_Fixup_ExtMem();
 unsigned extRelocatedRecords();
 // Called before a load overwrites the buffer: nothing counts as relocated until the next pass.
 void extMemInvalidate();
-// Counts the passes and invalidations, so that whatever was derived from an earlier image can tell it is stale.
+// Counts the passes and invalidations, so that whatever was derived from an earlier image can tell it is
+// stale.
 unsigned extFixupGeneration();
 
 // Bitmap n (1 to N - 1) of type 1, 2 or 5 whose record and pixel references are valid, or nullptr.

@@ -24,9 +24,9 @@ constexpr uint32_t ENTRY_SIZE_FIELD = 8;
 
 enum RecordType : uint8_t {
     RECORD_BLANK = 0,
-    RECORD_BITMAP = 1,             // uncompressed
-    RECORD_COMPRESSED_BITMAP = 2,  // run-length 16-bit
-    RECORD_MACRO_TABLE = 3,        // record 0 only
+    RECORD_BITMAP = 1,            // uncompressed
+    RECORD_COMPRESSED_BITMAP = 2, // run-length 16-bit
+    RECORD_MACRO_TABLE = 3,       // record 0 only
     RECORD_USER_FONT = 4,
     RECORD_TRANSPARENT_BITMAP = 5, // uncompressed, with a key index
 };

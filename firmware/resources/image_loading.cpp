@@ -1,8 +1,8 @@
 #include "image_loading.h"
 
 #include "firmware/board/panel_power.h"
-#include "firmware/common/settings_record.h"
 #include "firmware/common/result_codes.h"
+#include "firmware/common/settings_record.h"
 #include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/stored_fonts.h"
 #include "firmware/resources/ext_mem.h"

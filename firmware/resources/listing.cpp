@@ -37,7 +37,9 @@ void recordLine(unsigned index, ListingSink sink, void* context) {
     switch (entry->type) {
     case RECORD_BLANK: std::snprintf(rest, room, "Blank Record\r"); break;
     case RECORD_BITMAP: std::snprintf(rest, room, "Uncompressed Bitmap: %dx%d\r", width, height); break;
-    case RECORD_COMPRESSED_BITMAP: std::snprintf(rest, room, "Compressed Bitmap: %dx%d\r", width, height); break;
+    case RECORD_COMPRESSED_BITMAP:
+        std::snprintf(rest, room, "Compressed Bitmap: %dx%d\r", width, height);
+        break;
     case RECORD_USER_FONT: std::snprintf(rest, room, "    User Font\r"); break;
     case RECORD_TRANSPARENT_BITMAP:
         std::snprintf(rest, room, "Uncompressed Transparent Bitmap: %dx%d\r", width, height);
@@ -80,7 +82,8 @@ void extListBitmaps(int only, ListingSink sink, void* context) {
     std::snprintf(line, sizeof line, "# of Bitmaps: %d\r", static_cast<int>(count) - 1);
     sink(line, context);
     if (only >= 0) {
-        if (only >= 1 && static_cast<unsigned>(only) < count) recordLine(static_cast<unsigned>(only), sink, context);
+        if (only >= 1 && static_cast<unsigned>(only) < count)
+            recordLine(static_cast<unsigned>(only), sink, context);
         return;
     }
     for (unsigned i = 1; i < count; ++i)

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "firmware/common/result_codes.h"
-#include "firmware/serial/transmit.h"
 #include "firmware/resources/ext_mem.h"
+#include "firmware/serial/transmit.h"
 #include "firmware/storage/serial_flash.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "firmware/config/settings.h"
+#include "firmware/board/lcd_driver.h"
 #include "firmware/common/result_codes.h"
+#include "firmware/config/settings.h"
 #include "firmware/gui/gui.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"
-#include "firmware/board/lcd_driver.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "firmware/config/settings.h"
-#include "firmware/common/result_codes.h"
-#include "firmware/common/version.h"
-#include "firmware/graphics/drawing_state.h"
-#include "firmware/serial/transmit.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/leds.h"
 #include "firmware/board/panel_power.h"
 #include "firmware/board/row_wait.h"
 #include "firmware/board/timer.h"
+#include "firmware/common/result_codes.h"
+#include "firmware/common/version.h"
+#include "firmware/config/settings.h"
+#include "firmware/graphics/drawing_state.h"
+#include "firmware/serial/transmit.h"
 
 namespace {
 

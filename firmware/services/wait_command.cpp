@@ -2,18 +2,20 @@
 
 #include <cstdio>
 
+#include "firmware/board/hal.h"
+#include "firmware/board/timer.h"
 #include "firmware/common/settings_record.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
-#include "firmware/board/hal.h"
-#include "firmware/board/timer.h"
 
 namespace {
 constexpr char ESC = 0x1B;
 
 // A host cuts a long wait short with a line that starts with ESC; the line stays for the
 // main loop. On a shared RS-485 line nobody may cut it short.
-bool escapeLineWaiting() { return !rs485ModeOn() && rxGotLine != 0 && peekChar() == ESC; }
+bool escapeLineWaiting() {
+    return !rs485ModeOn() && rxGotLine != 0 && peekChar() == ESC;
+}
 } // namespace
 
 unsigned CmdWait(char* line) {

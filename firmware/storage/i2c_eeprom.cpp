@@ -55,7 +55,9 @@ uint8_t EEpromRead(unsigned address) {
     return buffer[0];
 }
 
-bool EEpromSilent() { return silent; }
+bool EEpromSilent() {
+    return silent;
+}
 
 bool EEpromTakeSilenceNotice() {
     if (!silent || silenceNoticed) return false;

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-constexpr uint8_t EEPROM_DEVICE = 0xA0;        // address byte with the write bit; 0xA1 reads
+constexpr uint8_t EEPROM_DEVICE = 0xA0; // address byte with the write bit; 0xA1 reads
 constexpr unsigned EEPROM_BYTES = 256;
-constexpr unsigned EEPROM_START_MARKER = 254;   // written with 0xA5 on every start
+constexpr unsigned EEPROM_START_MARKER = 254; // written with 0xA5 on every start
 
 // Hands the bus pins to the I2C controller and sets its clock, and forgets what the driver knew
 // of the device; once, during board bring-up.

@@ -3,7 +3,9 @@
 #include "board.h"
 #include "firmware/board/hal.h"
 
-void hal_i2c_init() { sim::currentBoard().halCall(); }
+void hal_i2c_init() {
+    sim::currentBoard().halCall();
+}
 
 uint32_t hal_i2c_transfer(uint8_t address7, const uint8_t* out, unsigned out_count, uint8_t* in,
                           unsigned in_count) {

@@ -66,7 +66,7 @@ void closeBoardStorage(BoardStorage& storage) {
 }
 
 size_t flashBytesForCapacity(uint8_t capacityCode) {
-    if (capacityCode < 0x10 || capacityCode > 0x18) return 0;   // 64 KiB .. 16 MiB
+    if (capacityCode < 0x10 || capacityCode > 0x18) return 0; // 64 KiB .. 16 MiB
     return size_t(1) << capacityCode;
 }
 

@@ -13,11 +13,11 @@
 namespace sim {
 
 struct BoardStorage {
-    uint8_t* eeprom = nullptr;        // EEPROM_SIZE bytes
-    bool eepromPresent = true;        // false: nothing answers on the I2C bus
-    uint8_t* flash = nullptr;         // flashSize bytes
+    uint8_t* eeprom = nullptr; // EEPROM_SIZE bytes
+    bool eepromPresent = true; // false: nothing answers on the I2C bus
+    uint8_t* flash = nullptr;  // flashSize bytes
     size_t flashSize = 0;
-    uint32_t flashId = 0;             // the Data Flash identification: manufacturer, type, capacity
+    uint32_t flashId = 0; // the Data Flash identification: manufacturer, type, capacity
 };
 
 constexpr size_t EEPROM_SIZE = 256;
@@ -28,9 +28,9 @@ constexpr uint32_t FLASH_ID_M25P32 = 0x202016;
 size_t flashBytesForCapacity(uint8_t capacityCode);
 
 struct StorageOptions {
-    std::string folder;               // empty: blank storage for this run only
+    std::string folder; // empty: blank storage for this run only
     bool eepromPresent = true;
-    uint8_t flashCapacity = 0x16;     // the capacity byte of the identification
+    uint8_t flashCapacity = 0x16; // the capacity byte of the identification
 };
 
 // Unmaps what openBoardStorage mapped.

@@ -30,7 +30,8 @@ uint32_t place(const uint8_t* data, size_t size) {
         if (claimed > size + MAX_TAIL) claimed = static_cast<uint32_t>(size + MAX_TAIL);
         image_format::writeLe32(ExtMemBuffer + image_format::HEADER_IMAGE_SIZE, claimed);
     }
-    const uint32_t readable = extImageSize() > image_format::HEADER_SIZE ? extImageSize() : image_format::HEADER_SIZE;
+    const uint32_t readable =
+        extImageSize() > image_format::HEADER_SIZE ? extImageSize() : image_format::HEADER_SIZE;
     if (readable > size) std::memset(ExtMemBuffer + size, 0, readable - size);
     return readable;
 }

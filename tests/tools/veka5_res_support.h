@@ -27,9 +27,8 @@ class ScratchFolder {
   public:
     ScratchFolder() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("veka5_res_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" +
-                 test->name());
+        path_ = std::filesystem::temp_directory_path() / ("veka5_res_" + std::to_string(::getpid()) + "_" +
+                                                          test->test_suite_name() + "_" + test->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -13,14 +13,13 @@ TEST(CrcPrefix, AcceptsMatchingAndRefusesShortOrWrongLines) {
     struct Case {
         const char* line;
         bool accepted;
-        const char* command;   // what follows the prefix when accepted
+        const char* command; // what follows the prefix when accepted
     } cases[] = {
-        {"~15E3z\r", true, "z\r"},
-        {"~15e3z\r", true, "z\r"},         // either case
-        {"~15E4z\r", false, nullptr},      // wrong CRC
-        {"~15E3\r", false, nullptr},       // CRC of "z\r" but the command is missing
-        {"~15E\r", false, nullptr},        // shorter than tilde, four digits and CR
-        {"~15G3z\r", false, nullptr},      // not a hexadecimal number
+        {"~15E3z\r", true, "z\r"},    {"~15e3z\r", true, "z\r"}, // either case
+        {"~15E4z\r", false, nullptr},                            // wrong CRC
+        {"~15E3\r", false, nullptr},                             // CRC of "z\r" but the command is missing
+        {"~15E\r", false, nullptr},                              // shorter than tilde, four digits and CR
+        {"~15G3z\r", false, nullptr},                            // not a hexadecimal number
         {"~\r", false, nullptr},
     };
     for (const Case& c : cases) {
@@ -37,7 +36,8 @@ TEST(CrcPrefix, AcceptsMatchingAndRefusesShortOrWrongLines) {
 TEST(CrcPrefix, TildeDigitsAndCarriageReturnAloneFormAnEmptyLine) {
     // CRC-16/MODBUS of a lone carriage return, worked out bit by bit as an independent check.
     uint16_t crc = 0xFFFF ^ '\r';
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    for (int i = 0; i < 8; ++i)
+        crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
     char line[8];
     std::snprintf(line, sizeof line, "~%04X\r", crc);
     char* command = nullptr;
@@ -53,7 +53,7 @@ TEST(LinePreparation, StripsTheFinalCarriageReturnOfTextLinesOnly) {
         {"\r", ""},
         {"*SERR", "*SERR"},
         {"t \"a\r\"\r", "t \"a\r\""},
-        {"\x82M\x05\r", "\x82M\x05\r"},   // binary commands keep every byte
+        {"\x82M\x05\r", "\x82M\x05\r"}, // binary commands keep every byte
     };
     for (const Case& c : cases) {
         char line[129] = {};

@@ -194,7 +194,8 @@ const char* hintingName(Depth depth) {
     return hintingTarget(depth) == FT_LOAD_TARGET_MONO ? "monochrome" : "light";
 }
 
-bool renderFont(const FontRecipe& recipe, const std::string& fontRoot, RenderedFont& out, std::string& error) {
+bool renderFont(const FontRecipe& recipe, const std::string& fontRoot, RenderedFont& out,
+                std::string& error) {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
         error = "cannot start FreeType";

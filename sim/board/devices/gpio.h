@@ -10,11 +10,11 @@
 namespace sim {
 
 class Gpio {
-public:
+  public:
     static constexpr size_t PINS = static_cast<size_t>(HalPin::Count);
 
     Gpio() {
-        levels_.fill(true);   // pull-ups: every pin reads high until something drives it
+        levels_.fill(true); // pull-ups: every pin reads high until something drives it
     }
 
     bool read(HalPin pin) const { return levels_[index(pin)]; }
@@ -28,7 +28,7 @@ public:
 
     std::function<void(HalPin, bool)> onChange;
 
-private:
+  private:
     static size_t index(HalPin pin) { return static_cast<size_t>(pin); }
     std::array<bool, PINS> levels_{};
 };

@@ -13,7 +13,7 @@
 namespace sim {
 
 class HostPort {
-public:
+  public:
     static constexpr uint8_t XON = 0x11;
     static constexpr uint8_t XOFF = 0x13;
 
@@ -38,7 +38,7 @@ public:
     std::function<void(uint8_t)> onSent;
     std::function<void(uint8_t)> onReceived;
 
-private:
+  private:
     void startNext();
     void received(uint8_t byte);
 

@@ -10,7 +10,7 @@
 namespace sim {
 
 class Lcd {
-public:
+  public:
     static constexpr uint64_t PIXEL_CLOCK_HZ = 16384000;
 
     explicit Lcd(Scheduler& scheduler) : scheduler_(scheduler) {}
@@ -28,7 +28,7 @@ public:
     const HalLcdTiming& timing() const { return timing_; }
     Time frameTime() const;
 
-private:
+  private:
     void nextFrame();
 
     Scheduler& scheduler_;

@@ -8,7 +8,7 @@
 namespace sim {
 
 class RegisterArea {
-public:
+  public:
     static constexpr uint32_t BASE = 0xFFFF0000u;
     static constexpr uint32_t SIZE = 0x10000u;
 
@@ -25,7 +25,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static bool valid(uint32_t offset) { return offset < SIZE && offset % 4 == 0; }
     std::vector<uint32_t> words_;
 };

@@ -2,7 +2,9 @@
 
 namespace sim {
 
-Time TickTimer::periodTime() const { return static_cast<Time>(period_) * NS_PER_S / CLOCK_HZ; }
+Time TickTimer::periodTime() const {
+    return static_cast<Time>(period_) * NS_PER_S / CLOCK_HZ;
+}
 
 void TickTimer::start(uint32_t period) {
     if (event_) scheduler_.cancel(event_);

@@ -10,7 +10,7 @@
 namespace sim {
 
 class TickTimer {
-public:
+  public:
     static constexpr uint64_t CLOCK_HZ = 16384000;
 
     TickTimer(Scheduler& scheduler, InterruptController& intc, unsigned source)
@@ -21,7 +21,7 @@ public:
     void ack() { intc_.setLine(source_, false); }
     uint32_t period() const { return period_; }
 
-private:
+  private:
     Time periodTime() const;
     void restart();
 
