@@ -24,6 +24,15 @@
 //   flash     the Data Flash contents from address 0, for example a resource image (the rest is
 //             erased, 0xFF).
 //   alsoSee   called with every board event, beside the capture of what the host receives.
+//   eepromPresent  false: nothing answers on the I2C bus, as on a board without the EEPROM.
+//   flashCapacity  the capacity byte of the Data Flash identification (2^code bytes): another
+//             part than the standard 4 MiB one.
+//   eeprom    called with the EEPROM's bytes once the settings are saved, before power-on: for
+//             contents the firmware would never write itself (a record with a spoilt signature).
+//
+// `board()` gives the devices, for fault injection (a device that never finishes) and to look at
+// them; `storage()` the EEPROM and Data Flash bytes, which a test may read or change while the
+// firmware is not using them.
 //
 // After start-up, `startup` holds what the host received during it (the prompt, the image
 // loading messages) and `received()` returns what has arrived since.
@@ -52,7 +61,6 @@
 #include "firmware/core/startup.h"
 #include "sim/board/board.h"
 #include "sim/board/storage.h"
-#include "tests/unit/host_capture.h"
 
 namespace test_rig {
 
@@ -61,6 +69,9 @@ struct RigOptions {
     std::function<void(EepromRecord&)> settings;
     std::vector<uint8_t> flash;
     std::function<void(const sim::BoardEvent&)> alsoSee;
+    bool eepromPresent = true;
+    uint8_t flashCapacity = 0x16;
+    std::function<void(uint8_t* eeprom)> eeprom;
 };
 
 // The settings most screen tests want: no banner on the start-up screen.
@@ -70,13 +81,16 @@ inline void bannerOff(EepromRecord& r) {
 
 class FirmwareRig {
   public:
-    explicit FirmwareRig(RigOptions options = {})
-        : storage_(openStorage()), board_(prepare(options)), host_(*board_, options.alsoSee) {
+    explicit FirmwareRig(RigOptions options = {}) : storage_(openStorage(options)), board_(prepare(options)) {
+        board_->onEvent = [this, see = options.alsoSee](const sim::BoardEvent& e) {
+            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent_ += char(e.value);
+            if (see) see(e);
+        };
         if (++broughtUp() > 1)
             ADD_FAILURE() << "a second bring-up in one process starts from what the first left behind; "
                              "run one test per process (ctest does, or --gtest_filter=Suite.Test)";
         startUpThrough(options.through);
-        startup = host_.received();
+        startup = received();
     }
     ~FirmwareRig() {
         board_.reset();
@@ -90,8 +104,13 @@ class FirmwareRig {
 
     // What the host has received since start-up or the last call, once the last byte handed to
     // the transmitter is through.
-    std::string received() { return host_.received(); }
-    void forget() { host_.forget(); }
+    std::string received() {
+        board_->runUntil(board_->now() + 4 * sim::frameTime(board_->host(0).baud()));
+        std::string all;
+        all.swap(sent_);
+        return all;
+    }
+    void forget() { sent_.clear(); }
 
     // A command handler with its line in a writable buffer of exactly the line's size.
     unsigned run(unsigned (*handler)(char*), const std::string& text) {
@@ -115,10 +134,13 @@ class FirmwareRig {
         return count;
     }
 
-    static sim::BoardStorage openStorage() {
+    static sim::BoardStorage openStorage(const RigOptions& options) {
         sim::BoardStorage storage;
+        sim::StorageOptions wanted;
+        wanted.eepromPresent = options.eepromPresent;
+        wanted.flashCapacity = options.flashCapacity;
         std::string error;
-        if (!sim::openBoardStorage(sim::StorageOptions{}, storage, error)) {
+        if (!sim::openBoardStorage(wanted, storage, error)) {
             std::fprintf(stderr, "firmware rig: %s\n", error.c_str());
             std::abort();
         }
@@ -133,6 +155,7 @@ class FirmwareRig {
             std::memcpy(storage_.flash, options.flash.data(), options.flash.size());
         }
         if (options.settings) saveSettings(options.settings);
+        if (options.eeprom) options.eeprom(storage_.eeprom);
         return std::make_unique<sim::Board>(sim::Board::Options{0, irq_handler, storage_});
     }
 
@@ -158,7 +181,7 @@ class FirmwareRig {
 
     sim::BoardStorage storage_;
     std::unique_ptr<sim::Board> board_;
-    test_host::Port0Capture host_;
+    std::string sent_; // what port 0's host has received and no one has asked for yet
 };
 
 } // namespace test_rig

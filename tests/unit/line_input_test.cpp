@@ -2,19 +2,17 @@
 // through the simulated UART and the receive interrupt, the test plays the main loop.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
-#include "firmware/serial/line_input.h"
 #include "firmware/config/port_role_commands.h"
+#include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
-#include "sim/board/board.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
@@ -22,23 +20,16 @@ using namespace std::string_literals;
 
 constexpr size_t LINE_CAPACITY = 129; // the main loop's line buffer
 
+// The controller brought up as far as its open ports, on the default settings of a blank
+// EEPROM; what each host receives is collected.
 class LineInputTest : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
     std::string fromController[2]; // what each host has received
-
-    void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        eepromData.magic = SETTINGS_MAGIC;
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived) fromController[e.port] += char(e.value);
-        };
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-    }
+    test_rig::FirmwareRig rig{{.through = StartupStep::Ports, .alsoSee = [this](const sim::BoardEvent& e) {
+                                   if (e.kind == sim::BoardEvent::Kind::HostReceived)
+                                       fromController[e.port] += char(e.value);
+                               }}};
+    sim::Board& board = rig.board();
 
     // The host sends the bytes; runs until they and a few frames more have passed.
     void deliver(const std::string& bytes, unsigned port = 0) {
@@ -82,38 +73,61 @@ class LineInputTest : public ::testing::Test {
     }
 };
 
-TEST_F(LineInputTest, AssemblesLinesLikeTheMainLoopExpects) {
-    const std::string long127(127, 'a');
-    struct Case {
-        const char* what;
-        std::string sent;
-        std::vector<std::string> lines;
-        bool binaryOff = false;
-    } cases[] = {
-        {"CR LF: the LF is dropped at the start of the next line", "abc\r\nxyz\r\n", {"abc\r", "xyz\r"}},
-        {"a line feed inside a line is kept", "a\nb\r", {"a\nb\r"}},
-        {"backspace removes the last character", "ab\bc\r", {"ac\r"}},
-        {"backspace as first character is ignored", "\bxy\r", {"xy\r"}},
-        {"127 characters fit", long127 + "\r", {long127 + "\r"}},
-        {"128 characters do not; the ring behind is discarded", long127 + "a\rz\r", {"*SERR"}},
-        {"backspace frees a character", long127 + "\b\r", {long127.substr(1) + "\r"}},
-        {"but gives no capacity back", long127 + "\bb\r", {"*SERR"}},
-        {"host XON and XOFF are never stored", "g\x11h\x13i\r", {"ghi\r"}},
-        {"binary command at the start of a command", "\x82M\x05", {"\x82M\x05"}},
-        {"binary command after a line", "z\r\x82M\x05", {"z\r", "\x82M\x05"}},
-        {"header byte inside text is text", "ab\x82M\x05\r", {"ab\x82M\x05\r"}},
-        {"0x80 is never a header", "\x80z\r", {"\x80z\r"}},
-        {"XON inside a payload is flow control", "\x83Q\x11RS", {"\x83QRS"}},
-        {"binary commands switched off", "\x82M\x05\r", {"\x82M\x05\r"}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ZQ_COM_Init0();
-        binaryEnable = c.binaryOff ? 0 : 1;
-        deliver(c.sent);
-        EXPECT_EQ(readyLines(), c.lines);
-    }
+// The same controller, for a table whose every row starts on one just brought up.
+template <class Row> class LineInputRows : public LineInputTest, public ::testing::WithParamInterface<Row> {};
+
+// A row's name, for the test's name: its letters and digits.
+template <class Row> std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name;
+    for (char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
+
+struct Assembly {
+    const char* name;
+    const char* what;
+    std::string sent;
+    std::vector<std::string> lines;
+    bool binaryOff = false;
+};
+using LineAssembly = LineInputRows<Assembly>;
+
+TEST_P(LineAssembly, AsTheMainLoopExpects) {
+    const Assembly& c = GetParam();
+    SCOPED_TRACE(c.what);
+    binaryEnable = c.binaryOff ? 0 : 1;
+    deliver(c.sent);
+    EXPECT_EQ(readyLines(), c.lines);
+}
+
+const std::string long127(127, 'a');
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineAssembly,
+    ::testing::Values(
+        Assembly{"CrLf",
+                 "CR LF: the LF is dropped at the start of the next line",
+                 "abc\r\nxyz\r\n",
+                 {"abc\r", "xyz\r"}},
+        Assembly{"LineFeedInside", "a line feed inside a line is kept", "a\nb\r", {"a\nb\r"}},
+        Assembly{"Backspace", "backspace removes the last character", "ab\bc\r", {"ac\r"}},
+        Assembly{"BackspaceFirst", "backspace as first character is ignored", "\bxy\r", {"xy\r"}},
+        Assembly{"Fits127", "127 characters fit", long127 + "\r", {long127 + "\r"}},
+        Assembly{"TooLong128",
+                 "128 characters do not; the ring behind is discarded",
+                 long127 + "a\rz\r",
+                 {"*SERR"}},
+        Assembly{
+            "BackspaceFrees", "backspace frees a character", long127 + "\b\r", {long127.substr(1) + "\r"}},
+        Assembly{"BackspaceNoCapacity", "but gives no capacity back", long127 + "\bb\r", {"*SERR"}},
+        Assembly{"HostFlowControl", "host XON and XOFF are never stored", "g\x11h\x13i\r", {"ghi\r"}},
+        Assembly{"BinaryAtStart", "binary command at the start of a command", "\x82M\x05", {"\x82M\x05"}},
+        Assembly{"BinaryAfterLine", "binary command after a line", "z\r\x82M\x05", {"z\r", "\x82M\x05"}},
+        Assembly{"HeaderInText", "header byte inside text is text", "ab\x82M\x05\r", {"ab\x82M\x05\r"}},
+        Assembly{"X80NeverHeader", "0x80 is never a header", "\x80z\r", {"\x80z\r"}},
+        Assembly{"XonInPayload", "XON inside a payload is flow control", "\x83Q\x11RS", {"\x83QRS"}},
+        Assembly{"BinaryOff", "binary commands switched off", "\x82M\x05\r", {"\x82M\x05\r"}, true}),
+    rowName<Assembly>);
 
 TEST_F(LineInputTest, ALoneLineFeedWaitsAndACountWithoutBytesIsAnInternalError) {
     deliver("abc\r\n");
@@ -154,12 +168,12 @@ TEST_F(LineInputTest, OverflowDropsTheByteAndEmptiesTheRing) {
 // A host that honours XOFF and sends a long run without a carriage return must not be held for
 // good: once nothing complete is buffered and the run passes the stop level, it is discarded
 // with the overflow reply, and the host sends on.
-TEST_F(LineInputTest, ARunWithoutCarriageReturnIsDiscardedAndTheHostGoesOn) {
-    const std::string run(400, 'y');
+const std::string longRun(400, 'y');
 
+TEST_F(LineInputTest, ARunWithoutCarriageReturnIsDiscardedBeforeTheHostIsStopped) {
     // The main loop looks after every byte, as it does when idle: the run is thrown away at 385
     // bytes, before the host was ever stopped.
-    board.host(0).send(reinterpret_cast<const uint8_t*>(run.data()), run.size());
+    board.host(0).send(reinterpret_cast<const uint8_t*>(longRun.data()), longRun.size());
     std::vector<unsigned> answers;
     for (size_t look = 0; look < 840; ++look) {
         board.runUntil(board.now() + sim::frameTime(board.host(0).baud()) / 2);
@@ -170,11 +184,12 @@ TEST_F(LineInputTest, ARunWithoutCarriageReturnIsDiscardedAndTheHostGoesOn) {
     EXPECT_EQ(fromController[0], "");
     EXPECT_TRUE(board.host(0).idle());
     EXPECT_EQ(rxCount, 15u) << "the rest of the run is a new start";
+}
 
+TEST_F(LineInputTest, ARunWithoutCarriageReturnReleasesTheStoppedHostWhenDiscarded) {
     // The main loop is busy while the run arrives: the host is stopped, then released by the
     // discard, and its last bytes follow.
-    ZQ_COM_Init0();
-    deliver(run);
+    deliver(longRun);
     EXPECT_TRUE(board.host(0).heldByXoff());
     EXPECT_EQ(fromController[0], "\x13");
     uint32_t held = rxCount;
@@ -191,42 +206,44 @@ TEST_F(LineInputTest, ARunWithoutCarriageReturnIsDiscardedAndTheHostGoesOn) {
 
 // Whatever empties the ring while the host is held also lets it go on: XON follows at the next
 // look, with no line needed.
-TEST_F(LineInputTest, AResetRingReleasesAHeldHost) {
-    std::string lines; // more than the stop level in short lines
+struct RingEmptied {
+    const char* name;
+    std::string before; // sent ahead of the short lines
+    bool byCommand;     // "*rst"; otherwise the long line is refused
+};
+using HeldHost = LineInputRows<RingEmptied>;
+
+TEST_P(HeldHost, IsReleasedByAResetRing) {
+    const RingEmptied& c = GetParam();
+    std::string sent = c.before; // and more than the stop level in short lines
     for (int i = 0; i < 134; ++i)
-        lines += "su\r";
-    struct Case {
-        const char* what;
-        std::string sent;
-        std::function<void()> reset;
-    } cases[] = {
-        {"*rst", lines, [] { EXPECT_EQ(CmdRxReset(nullptr), 1u); }},
-        {"a line refused as too long", std::string(200, 'l') + "\r" + lines,
-         [this] {
-             ASSERT_EQ(isLineAvail(), 1u);
-             EXPECT_EQ(readLine(), "*SERR");
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ZQ_COM_Init0();
-        fromController[0].clear();
-        const std::string tail = "end\r";
-        board.host(0).send(reinterpret_cast<const uint8_t*>(c.sent.data()), c.sent.size());
-        board.host(0).send(reinterpret_cast<const uint8_t*>(tail.data()), tail.size());
-        runFrames(c.sent.size() + 10);
-        ASSERT_TRUE(board.host(0).heldByXoff());
-        c.reset();
-        EXPECT_EQ(rxCount, 0u);
-        EXPECT_EQ(isLineAvail(), 0u);
-        runFrames(c.sent.size() + 10);
-        EXPECT_FALSE(board.host(0).heldByXoff());
-        EXPECT_EQ(fromController[0], "\x13\x11");
-        std::vector<std::string> after = readyLines();
-        ASSERT_FALSE(after.empty());
-        EXPECT_EQ(after.back(), tail) << "the host's last line arrives";
+        sent += "su\r";
+    const std::string tail = "end\r";
+    board.host(0).send(reinterpret_cast<const uint8_t*>(sent.data()), sent.size());
+    board.host(0).send(reinterpret_cast<const uint8_t*>(tail.data()), tail.size());
+    runFrames(sent.size() + 10);
+    ASSERT_TRUE(board.host(0).heldByXoff());
+    if (c.byCommand) {
+        EXPECT_EQ(CmdRxReset(nullptr), 1u);
+    } else {
+        ASSERT_EQ(isLineAvail(), 1u);
+        EXPECT_EQ(readLine(), "*SERR");
     }
+    EXPECT_EQ(rxCount, 0u);
+    EXPECT_EQ(isLineAvail(), 0u);
+    runFrames(sent.size() + 10);
+    EXPECT_FALSE(board.host(0).heldByXoff());
+    EXPECT_EQ(fromController[0], "\x13\x11");
+    std::vector<std::string> after = readyLines();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), tail) << "the host's last line arrives";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ring, HeldHost,
+                         ::testing::Values(RingEmptied{"StarRst", "", true},
+                                           RingEmptied{"LineRefusedAsTooLong", std::string(200, 'l') + "\r",
+                                                       false}),
+                         rowName<RingEmptied>);
 
 TEST_F(LineInputTest, FlowControlStopsAbove384AndResumesWithALineAndAt128) {
     std::string sent;
@@ -263,100 +280,121 @@ TEST_F(LineInputTest, FlowControlStopsAbove384AndResumesWithALineAndAt128) {
         EXPECT_EQ(lines[i], sent.substr(51 * i, 51));
 }
 
-TEST_F(LineInputTest, FlowControlThresholds) {
+// The flow-control levels, with a host that ignores XOFF.
+struct Threshold {
+    const char* name;
+    size_t bytes;
+    bool crossed;
+};
+using XoffLevel = LineInputRows<Threshold>;
+using DiscardLevel = LineInputRows<Threshold>;
+using XonLevel = LineInputRows<Threshold>;
+
+TEST_P(XoffLevel, XoffFromTheByteThatArrivesAt385Buffered) {
+    const Threshold& c = GetParam();
     board.host(0).setFlow(false);
-    struct Stop {
-        size_t bytes;
-        bool xoffSent;
-    } stops[] = {{385, false}, {386, true}}; // XOFF from the byte that arrives at 385 buffered
-    for (const Stop& c : stops) {
-        SCOPED_TRACE(c.bytes);
-        ZQ_COM_Init0();
-        fromController[0].clear();
-        deliver(std::string(c.bytes, 's'));
-        runFrames(2);
-        EXPECT_EQ(fromController[0], c.xoffSent ? "\x13" : "");
-        EXPECT_EQ(rxStopped, c.xoffSent ? 1 : 0);
-    }
-
-    // With nothing complete buffered, a run is discarded once it holds more than 384 bytes.
-    struct Discard {
-        size_t bytes;
-        unsigned answer;
-    } discards[] = {{384, 0}, {385, 2}};
-    for (const Discard& c : discards) {
-        SCOPED_TRACE(c.bytes);
-        ZQ_COM_Init0();
-        deliver(std::string(c.bytes, 'd'));
-        EXPECT_EQ(isLineAvail(), c.answer);
-        EXPECT_EQ(rxCount, c.answer == 2 ? 0u : c.bytes);
-    }
-
-    struct Resume {
-        size_t buffered; // with one complete line at its start
-        bool xonSent;
-    } resumes[] = {{128, true}, {129, false}};
-    for (const Resume& c : resumes) {
-        SCOPED_TRACE(c.buffered);
-        ZQ_COM_Init0();
-        fromController[0].clear();
-        deliver("line\r" + std::string(c.buffered - 5, 'r'));
-        rxStopped = 1;
-        EXPECT_EQ(isLineAvail(), 1u);
-        runFrames(2);
-        EXPECT_EQ(fromController[0], c.xonSent ? "\x11" : "");
-        EXPECT_EQ(rxStopped, c.xonSent ? 0 : 1);
-    }
+    deliver(std::string(c.bytes, 's'));
+    runFrames(2);
+    EXPECT_EQ(fromController[0], c.crossed ? "\x13" : "");
+    EXPECT_EQ(rxStopped, c.crossed ? 1 : 0);
 }
 
-TEST_F(LineInputTest, BinaryCommandWithMoreThanTwoBytesOutstandingIsThrownAway) {
-    struct Case {
-        std::string sent;
-        unsigned result;
-        uint32_t left; // bytes buffered afterwards
-    } cases[] = {
-        {"\x85pq", 3, 0},   // 3 outstanding
-        {"\x85pqr", 0, 4},  // 2 outstanding: it may still arrive
-        {"\x85pqrs", 0, 5}, // 1 outstanding
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sent.size());
-        ZQ_COM_Init0();
-        deliver(c.sent);
-        EXPECT_EQ(isLineAvail(), c.result);
-        EXPECT_EQ(rxCount, c.left);
-        EXPECT_EQ(binaryMode, c.result == 3 ? 0u : 6 - c.left);
-    }
-    deliver("d"); // completes the last case
-    EXPECT_EQ(readyLines(), std::vector<std::string>{"\x85pqrsd"});
+INSTANTIATE_TEST_SUITE_P(FlowControl, XoffLevel,
+                         ::testing::Values(Threshold{"Bytes385", 385, false},
+                                           Threshold{"Bytes386", 386, true}),
+                         rowName<Threshold>);
+
+// With nothing complete buffered, a run is discarded once it holds more than 384 bytes.
+TEST_P(DiscardLevel, ARunIsDiscardedAbove384Bytes) {
+    const Threshold& c = GetParam();
+    board.host(0).setFlow(false);
+    deliver(std::string(c.bytes, 'd'));
+    EXPECT_EQ(isLineAvail(), c.crossed ? 2u : 0u);
+    EXPECT_EQ(rxCount, c.crossed ? 0u : c.bytes);
 }
 
-TEST_F(LineInputTest, CheckEscapeFindsEscCrAnywhereWithoutConsuming) {
-    struct Case {
-        std::string sent;
-        int found;
-        uint32_t at = 0; // ring offset the bytes start at
-    } cases[] = {
-        {"abc\r", 0},  {"ab\x1b\r", 1}, {"x\rzz\x1b\rq", 1}, {"\x1bx\r", 0},
-        {"\r\x1b", 0}, {"\x1b", 0},     {"\x1b\r", 1, 511}, // the pair straddles the ring's end
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sent);
-        ZQ_COM_Init0();
-        advanceRingTo(c.at);
-        deliver(c.sent);
-        uint32_t before = rxCount;
-        EXPECT_EQ(checkEscape(), c.found);
-        EXPECT_EQ(rxCount, before);
-    }
+INSTANTIATE_TEST_SUITE_P(FlowControl, DiscardLevel,
+                         ::testing::Values(Threshold{"Bytes384", 384, false},
+                                           Threshold{"Bytes385", 385, true}),
+                         rowName<Threshold>);
+
+// A stopped host is released once a line is complete and at most 128 bytes are buffered; here
+// `bytes` are buffered with one complete line at their start, and `crossed` is the release.
+TEST_P(XonLevel, XonWithALineAndAtMost128Buffered) {
+    const Threshold& c = GetParam();
+    board.host(0).setFlow(false);
+    deliver("line\r" + std::string(c.bytes - 5, 'r'));
+    rxStopped = 1;
+    EXPECT_EQ(isLineAvail(), 1u);
+    runFrames(2);
+    EXPECT_EQ(fromController[0], c.crossed ? "\x11" : "");
+    EXPECT_EQ(rxStopped, c.crossed ? 0 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(FlowControl, XonLevel,
+                         ::testing::Values(Threshold{"Bytes128", 128, true},
+                                           Threshold{"Bytes129", 129, false}),
+                         rowName<Threshold>);
+
+struct Outstanding {
+    const char* name;
+    std::string sent;
+    unsigned result;
+    uint32_t left; // bytes buffered afterwards
+};
+using SlowBinary = LineInputRows<Outstanding>;
+
+TEST_P(SlowBinary, CommandWithMoreThanTwoBytesOutstandingIsThrownAway) {
+    const Outstanding& c = GetParam();
+    deliver(c.sent);
+    EXPECT_EQ(isLineAvail(), c.result);
+    EXPECT_EQ(rxCount, c.left);
+    EXPECT_EQ(binaryMode, c.result == 3 ? 0u : 6 - c.left);
+    if (c.result == 3) return;
+    deliver(std::string("ds", 6 - c.left)); // what may still arrive completes it
+    EXPECT_EQ(readyLines(), std::vector<std::string>{c.sent + std::string("ds", 6 - c.left)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Binary, SlowBinary,
+                         ::testing::Values(Outstanding{"Three", "\x85pq", 3, 0},
+                                           Outstanding{"Two", "\x85pqr", 0, 4},
+                                           Outstanding{"One", "\x85pqrs", 0, 5}),
+                         rowName<Outstanding>);
+
+struct Escape {
+    const char* name;
+    std::string sent;
+    int found;
+    uint32_t at = 0; // ring offset the bytes start at
+};
+using CheckEscape = LineInputRows<Escape>;
+
+TEST_P(CheckEscape, FindsEscCrAnywhereWithoutConsuming) {
+    const Escape& c = GetParam();
+    advanceRingTo(c.at);
+    deliver(c.sent);
+    uint32_t before = rxCount;
+    EXPECT_EQ(checkEscape(), c.found);
+    EXPECT_EQ(rxCount, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ring, CheckEscape,
+                         ::testing::Values(Escape{"NoEscape", "abc\r", 0},
+                                           Escape{"EscCrAtTheEnd", "ab\x1b\r", 1},
+                                           Escape{"EscCrAfterALine", "x\rzz\x1b\rq", 1},
+                                           Escape{"EscNotBeforeCr", "\x1bx\r", 0},
+                                           Escape{"CrThenEsc", "\r\x1b", 0}, Escape{"EscAlone", "\x1b", 0},
+                                           // the pair straddles the ring's end
+                                           Escape{"AcrossTheRingsEnd", "\x1b\r", 1, 511}),
+                         rowName<Escape>);
 
 TEST_F(LineInputTest, WaitCharWaitsForAByteAndTakesCarriageReturnsAsWell) {
+    const sim::Time start = board.now();
     board.scheduler().after(5 * sim::NS_PER_MS,
                             [this] { board.host(0).send(reinterpret_cast<const uint8_t*>("a\r"), 2); });
     EXPECT_EQ(peekChar(), 0);
     EXPECT_EQ(waitChar(), 'a');
-    EXPECT_GT(board.now(), 5 * sim::NS_PER_MS);
+    EXPECT_GT(board.now(), start + 5 * sim::NS_PER_MS);
     runFrames(3);
     EXPECT_EQ(peekChar(), '\r');
     EXPECT_EQ(rxCount, 1u);

@@ -19,18 +19,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
-#include "firmware/board/timer.h"
 #include "firmware/config/settings.h"
 #include "firmware/core/startup.h"
 #include "firmware/resources/image_loading.h"
-#include "firmware/serial/serial_ports.h"
-#include "firmware/storage/i2c_eeprom.h"
-#include "firmware/storage/serial_flash.h"
 #include "image_builder.h"
 #include "sim/board/board.h"
 #include "sim/host/board_link.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
@@ -216,29 +212,12 @@ std::string inChild(const std::function<std::string()>& work) {
     return out;
 }
 
-// An in-process board on storage of its own, brought up as start-up does it up to the loads.
+// The controller in this process, brought up as far as the loads of start-up need it (the
+// Data Flash identified, the I2C bus and the ports open), on storage of its own that the checks
+// fill with each state in turn.
 struct LoaderRig {
-    sim::BoardStorage storage{};
-    std::unique_ptr<sim::Board> board;
-
-    LoaderRig() {
-        std::string error;
-        if (!sim::openBoardStorage(sim::StorageOptions{}, storage, error)) std::abort();
-        board = std::make_unique<sim::Board>(sim::Board::Options{0, irq_handler, storage});
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        interrupt_init();
-        InitI2C();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-        InitSerialFlash();
-        ZQ_SerialFlash_Identify();
-    }
-    ~LoaderRig() {
-        board.reset();
-        sim::closeBoardStorage(storage);
-    }
+    test_rig::FirmwareRig firmware{{.through = StartupStep::Ports}};
+    sim::BoardStorage& storage = firmware.storage();
 };
 
 // ---------------------------------------------------------------- the settings record

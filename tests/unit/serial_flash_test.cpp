@@ -3,64 +3,35 @@
 // and a device that never finishes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
-#include "firmware/serial/serial_ports.h"
-#include "firmware/services/flash_commands.h"
 #include "firmware/resources/ext_mem.h"
+#include "firmware/services/flash_commands.h"
 #include "firmware/storage/serial_flash.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class SerialFlashTest : public ::testing::Test {
-  protected:
-    sim::BoardStorage storage{};
-    std::unique_ptr<sim::Board> board;
-    std::unique_ptr<test_host::Port0Capture> host;
+// The controller brought up as far as the driver needs (the Data Flash identified, the ports
+// open), on a Data Flash of the standard part unless another capacity code is given.
+struct FlashBoard {
+    test_rig::FirmwareRig rig;
+    sim::Board& board = rig.board();
 
-    void SetUp() override { powerOn(0x16); }
-    void TearDown() override {
-        board.reset();
-        sim::closeBoardStorage(storage);
-    }
-
-    // A board with a Data Flash of this capacity code, brought up as far as the driver needs.
-    void powerOn(uint8_t capacity) {
-        board.reset();
-        sim::closeBoardStorage(storage);
-        std::string error;
-        ASSERT_TRUE(sim::openBoardStorage({"", true, capacity}, storage, error)) << error;
-        board = std::make_unique<sim::Board>(sim::Board::Options{0, irq_handler, storage});
-        host = std::make_unique<test_host::Port0Capture>(*board);
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        eepromData.magic = SETTINGS_MAGIC;
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-        InitSerialFlash();
-        ZQ_SerialFlash_Identify();
-        host->forget();
-    }
+    explicit FlashBoard(uint8_t capacity = 0x16)
+        : rig({.through = StartupStep::Ports, .flashCapacity = capacity}) {}
 
     // What the host has received since the last call, once the line has fallen quiet.
-    std::string received() { return host->received(); }
+    std::string received() { return rig.received(); }
     unsigned command(const char* text) {
-        char line[128];
-        std::snprintf(line, sizeof line, "%s", text);
-        if (std::strncmp(line, "*fr", 3) == 0) return CmdFlashRead(line);
-        if (std::strncmp(line, "*fse", 4) == 0) return CmdFlashSectorErase(line);
+        const std::string line = text;
+        if (line.rfind("*fr", 0) == 0) return rig.run(CmdFlashRead, line);
+        if (line.rfind("*fse", 0) == 0) return rig.run(CmdFlashSectorErase, line);
         static const struct {
             const char* keyword;
             unsigned (*handler)(char*);
@@ -69,11 +40,11 @@ class SerialFlashTest : public ::testing::Test {
                      {"*fer", CmdFlashErase},       {"*fst", CmdFlashStatus},
                      {"*fwe", CmdFlashWriteEnable}, {"*fwd", CmdFlashWriteDisable}};
         for (const auto& row : exact)
-            if (std::strcmp(line, row.keyword) == 0) return row.handler(line);
+            if (line == row.keyword) return rig.run(row.handler, line);
         ADD_FAILURE() << "no such command: " << text;
         return 99;
     }
-    uint8_t* memory() { return storage.flash; }
+    uint8_t* memory() { return rig.storage().flash; }
     Bytes read(uint32_t address, uint32_t count) {
         Bytes bytes(count);
         ReadSerialFlash(address, count, bytes.data());
@@ -81,26 +52,50 @@ class SerialFlashTest : public ::testing::Test {
     }
 };
 
+class SerialFlashTest : public ::testing::Test {
+  protected:
+    FlashBoard flash;
+
+    std::string received() { return flash.received(); }
+    unsigned command(const char* text) { return flash.command(text); }
+    uint8_t* memory() { return flash.memory(); }
+    Bytes read(uint32_t address, uint32_t count) { return flash.read(address, count); }
+};
+
 // ---------------------------------------------------------------- the driver
 
-TEST_F(SerialFlashTest, IdentificationSizesTheStorage) {
-    struct Case {
-        uint8_t capacity;
-        uint32_t size, sectorSize;
-    };
-    for (Case c : {Case{0x16, 0x400000, 0x10000}, Case{0x17, 0x800000, 0x20000},
-                   Case{0x18, 0xB00000, 0x40000}, Case{0x14, 0x400000, 0x10000}}) {
-        SCOPED_TRACE(c.capacity);
-        powerOn(c.capacity);
-        Flash1Size = Flash1SectorSize = Flash1NumSectors = 0;
-        EXPECT_EQ(ZQ_SerialFlash_Identify(), 0x202000u | c.capacity);
-        EXPECT_EQ(Flash1Size, c.size);
-        EXPECT_EQ(Flash1SectorSize, c.sectorSize);
-        EXPECT_EQ(Flash1NumSectors, 64u);
-        EXPECT_EQ(ReadSerialFlashID(), 0x202000u | c.capacity);
-    }
+std::string capacityName(uint8_t capacity) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Capacity%02X", capacity);
+    return name;
+}
+
+// The parts the board may carry: what the identification makes of each.
+struct Part {
+    uint8_t capacity;
+    uint32_t size, sectorSize;
+};
+
+class IdentifiedPart : public ::testing::TestWithParam<Part> {
+  protected:
+    FlashBoard flash{GetParam().capacity};
+};
+
+TEST_P(IdentifiedPart, IdentificationSizesTheStorage) {
+    const Part& c = GetParam();
+    Flash1Size = Flash1SectorSize = Flash1NumSectors = 0;
+    EXPECT_EQ(ZQ_SerialFlash_Identify(), 0x202000u | c.capacity);
+    EXPECT_EQ(Flash1Size, c.size);
+    EXPECT_EQ(Flash1SectorSize, c.sectorSize);
+    EXPECT_EQ(Flash1NumSectors, 64u);
+    EXPECT_EQ(ReadSerialFlashID(), 0x202000u | c.capacity);
     EXPECT_EQ(ExtMemSize, 0xB00000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFlash, IdentifiedPart,
+                         ::testing::Values(Part{0x16, 0x400000, 0x10000}, Part{0x17, 0x800000, 0x20000},
+                                           Part{0x18, 0xB00000, 0x40000}, Part{0x14, 0x400000, 0x10000}),
+                         [](const auto& info) { return capacityName(info.param.capacity); });
 
 TEST_F(SerialFlashTest, WriteEnableAndDisableShowInTheStatusAndEveryProgramEndsDisabled) {
     EXPECT_EQ(SerialFlashStatus(), 0);
@@ -141,11 +136,11 @@ TEST_F(SerialFlashTest, WritesReadBackAndEraseRestoresOnes) {
 }
 
 TEST_F(SerialFlashTest, DeviceThatNeverFinishesIsGivenUpWithOneMessage) {
-    board->flash().setNeverFinishes(true);
+    flash.board.flash().setNeverFinishes(true);
     const uint8_t data[1] = {0};
-    sim::Time start = board->now();
+    sim::Time start = flash.board.now();
     EXPECT_EQ(WriteSerialFlash(0, 1, data), FLASH_BUSY_TOO_LONG);
-    sim::Time waited = board->now() - start;
+    sim::Time waited = flash.board.now() - start;
     EXPECT_GE(waited, 5 * sim::NS_PER_MS) << "at least the part's longest page program";
     EXPECT_LT(waited, 50 * sim::NS_PER_MS);
     EXPECT_EQ(received(), "") << "the driver only returns its code; the command reports it";
@@ -195,26 +190,36 @@ TEST_F(SerialFlashTest, ReadStopsAtTheEndOfTheDataFlash) {
     }
 }
 
-TEST_F(SerialFlashTest, SectorEraseErasesTheDeviceSectorHoldingItsUnit) {
-    struct Case {
-        uint8_t capacity;
-        uint32_t first, end; // the bytes "*fser 1" erases
-    };
-    for (Case c : {Case{0x16, 0x10000, 0x20000}, Case{0x18, 0x00000, 0x40000}}) {
-        SCOPED_TRACE(c.capacity);
-        powerOn(c.capacity);
-        std::memset(memory(), 0x00, 0x50000);
-        EXPECT_EQ(command("*fser 1"), 1u);
-        EXPECT_EQ(received(), ":Erasing 64KByte sector 1 of serial flash...   done!\r");
-        if (c.first > 0) {
-            EXPECT_EQ(memory()[c.first - 1], 0x00);
-        }
-        EXPECT_EQ(memory()[c.first], 0xFF);
-        EXPECT_EQ(memory()[0x10000], 0xFF);
-        EXPECT_EQ(memory()[c.end - 1], 0xFF);
-        EXPECT_EQ(memory()[c.end], 0x00);
+// The bytes "*fser 1" erases: the whole device sector that holds the 64 KiB unit.
+struct UnitErase {
+    uint8_t capacity;
+    uint32_t first, end;
+};
+
+class SectorErase : public ::testing::TestWithParam<UnitErase> {
+  protected:
+    FlashBoard flash{GetParam().capacity};
+};
+
+TEST_P(SectorErase, ErasesTheDeviceSectorHoldingItsUnit) {
+    const UnitErase& c = GetParam();
+    uint8_t* memory = flash.memory();
+    std::memset(memory, 0x00, 0x50000);
+    EXPECT_EQ(flash.command("*fser 1"), 1u);
+    EXPECT_EQ(flash.received(), ":Erasing 64KByte sector 1 of serial flash...   done!\r");
+    if (c.first > 0) {
+        EXPECT_EQ(memory[c.first - 1], 0x00);
     }
+    EXPECT_EQ(memory[c.first], 0xFF);
+    EXPECT_EQ(memory[0x10000], 0xFF);
+    EXPECT_EQ(memory[c.end - 1], 0xFF);
+    EXPECT_EQ(memory[c.end], 0x00);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFlash, SectorErase,
+                         ::testing::Values(UnitErase{0x16, 0x10000, 0x20000},
+                                           UnitErase{0x18, 0x00000, 0x40000}),
+                         [](const auto& info) { return capacityName(info.param.capacity); });
 
 TEST_F(SerialFlashTest, SectorEraseWithoutAValidUnitErasesNothing) {
     std::memset(memory(), 0x00, Flash1Size);
@@ -231,16 +236,17 @@ TEST_F(SerialFlashTest, SectorEraseWithoutAValidUnitErasesNothing) {
 }
 
 // On the smallest part, whose bulk erase is short; the driver sizes it as the standard one.
-TEST_F(SerialFlashTest, BulkEraseReportsAndErasesTheWholeDevice) {
-    powerOn(0x10);
-    size_t size = board->flash().size();
-    std::memset(memory(), 0x00, size);
-    sim::Time start = board->now();
-    EXPECT_EQ(command("*fer"), 1u);
-    EXPECT_GE(board->now() - start, board->flash().bulkEraseTime());
-    EXPECT_EQ(received(), ":Erasing Serial Flash...  done!\r");
+TEST(SmallestPart, BulkEraseReportsAndErasesTheWholeDevice) {
+    FlashBoard flash(0x10);
+    uint8_t* memory = flash.memory();
+    size_t size = flash.board.flash().size();
+    std::memset(memory, 0x00, size);
+    sim::Time start = flash.board.now();
+    EXPECT_EQ(flash.command("*fer"), 1u);
+    EXPECT_GE(flash.board.now() - start, flash.board.flash().bulkEraseTime());
+    EXPECT_EQ(flash.received(), ":Erasing Serial Flash...  done!\r");
     for (size_t a : {size_t(0), size / 2, size - 1})
-        EXPECT_EQ(memory()[a], 0xFF) << a;
+        EXPECT_EQ(memory[a], 0xFF) << a;
     EXPECT_EQ(SerialFlashStatus(), 0);
 }
 

@@ -2,44 +2,35 @@
 // driver-enable line, the rates and their commands, the roles and the auxiliary port.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
 #include "firmware/config/baud_commands.h"
-#include "firmware/serial/line_input.h"
 #include "firmware/config/port_role_commands.h"
+#include "firmware/config/settings.h"
+#include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/serial/transmit.h"
-#include "sim/board/board.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
 using Kind = sim::BoardEvent::Kind;
 
+// The controller brought up as far as its open ports, on the default settings of a blank
+// EEPROM; what each host receives and port 1's driver-enable line are recorded.
 class SerialPortsTest : public ::testing::Test {
   protected:
-    sim::Board board{{0, irq_handler}};
     std::string fromController[2];
     std::vector<sim::BoardEvent> events;
-
-    void SetUp() override {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        fillSettingsDefaults(eepromData);
-        eepromData.magic = SETTINGS_MAGIC;
-        board.onEvent = [this](const sim::BoardEvent& e) {
-            if (e.kind == Kind::HostReceived) fromController[e.port] += char(e.value);
-            if (e.kind == Kind::HostReceived || e.kind == Kind::Rts) events.push_back(e);
-        };
-        interrupt_init();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-        prevMain = 0;
-    }
+    test_rig::FirmwareRig rig{{.through = StartupStep::Ports, .alsoSee = [this](const sim::BoardEvent& e) {
+                                   if (e.kind == Kind::HostReceived) fromController[e.port] += char(e.value);
+                                   if (e.kind == Kind::HostReceived || e.kind == Kind::Rts)
+                                       events.push_back(e);
+                               }}};
+    sim::Board& board = rig.board();
 
     void hostSends(unsigned port, const std::string& bytes) {
         board.host(port).send(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -72,6 +63,18 @@ class SerialPortsTest : public ::testing::Test {
         return lastByte >= 0 && lastDrop > lastByte;
     }
 };
+
+// The same controller, for a table whose every row starts on one just brought up.
+template <class Row>
+class SerialPortsRows : public SerialPortsTest, public ::testing::WithParamInterface<Row> {};
+
+// A row's name, for the test's name: its letters and digits.
+std::string nameOf(const std::string& text) {
+    std::string name;
+    for (char c : text)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 // ---------------------------------------------------------------- transmission
 
@@ -183,34 +186,41 @@ TEST_F(SerialPortsTest, Port1XoffGoesOutWithTheDriverEnabled) {
 // The XOFF may fall into the start of a transmission of the main loop, which has the driver
 // about to go up or up already; it must not drop the line under the bytes that follow. The
 // byte that makes the ring pass the stop level arrives at every instant around the start of a
-// reply, in steps finer than one hardware call.
-TEST_F(SerialPortsTest, Port1XoffAtTheStartOfAReplyLeavesTheDriverToTheReply) {
-    constexpr uint32_t RATE = 460800;
+// reply, in steps finer than one hardware call: the row is the wait before the reply, as
+// nanoseconds off the frame time of that byte.
+using XoffAtAReply = SerialPortsRows<int64_t>;
+constexpr uint32_t FAST_RATE = 460800;
+
+TEST_P(XoffAtAReply, LeavesTheDriverToTheReply) {
+    const sim::Time delay = sim::Time(int64_t(sim::frameTime(FAST_RATE)) + GetParam());
     board.host(1).setFlow(false);
-    board.host(1).setBaud(RATE);
-    const sim::Time frame = sim::frameTime(RATE);
-    for (sim::Time delay = frame - 3 * sim::NS_PER_US; delay < frame + 2 * sim::NS_PER_US; delay += 100) {
-        SCOPED_TRACE(delay);
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-        ZQ_AUX_BaudRate(RATE);
-        makeUart1Main();
-        deliver(1, std::string(RX_STOP_LEVEL + 1, 'a'));
-        ASSERT_EQ(rxStopped, 0);
-        events.clear();
-        fromController[1].clear();
-        hostSends(1, "b");
-        board.runUntil(board.now() + delay);
-        txString("r\r");
-        EXPECT_EQ(received(1).find('\x13') != std::string::npos, true);
-        EXPECT_EQ(board.uart(1).undrivenFrames(), 0u);
-        std::vector<int> levels = rtsLevels();
-        ASSERT_FALSE(levels.empty());
-        EXPECT_EQ(levels.back(), 0);
-        EXPECT_TRUE(rtsDropsAfterLastByte());
-        makeUart0Main();
-    }
+    board.host(1).setBaud(FAST_RATE);
+    ZQ_AUX_BaudRate(FAST_RATE);
+    makeUart1Main();
+    deliver(1, std::string(RX_STOP_LEVEL + 1, 'a'));
+    ASSERT_EQ(rxStopped, 0);
+    events.clear();
+    fromController[1].clear();
+    hostSends(1, "b");
+    board.runUntil(board.now() + delay);
+    txString("r\r");
+    EXPECT_EQ(received(1).find('\x13') != std::string::npos, true);
+    EXPECT_EQ(board.uart(1).undrivenFrames(), 0u);
+    std::vector<int> levels = rtsLevels();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back(), 0);
+    EXPECT_TRUE(rtsDropsAfterLastByte());
+    makeUart0Main();
 }
+
+INSTANTIATE_TEST_SUITE_P(Port1, XoffAtAReply,
+                         ::testing::Range(int64_t(-3 * int64_t(sim::NS_PER_US)), int64_t(2 * sim::NS_PER_US),
+                                          int64_t(100)),
+                         [](const auto& info) {
+                             const int64_t ns = info.param;
+                             return (ns < 0 ? "Minus" + std::to_string(-ns) : "Plus" + std::to_string(ns)) +
+                                    "ns";
+                         });
 
 TEST_F(SerialPortsTest, AuxiliaryTextGoesToTheOtherPort) {
     const char text[] = "to the device\r";
@@ -223,90 +233,101 @@ TEST_F(SerialPortsTest, AuxiliaryTextGoesToTheOtherPort) {
 
 // ---------------------------------------------------------------- rates
 
-TEST_F(SerialPortsTest, StartupRatesComeFromTheSettingsWhenTheyAreValid) {
-    struct Case {
-        bool valid;
-        uint8_t baud0, baud1;
-        uint32_t rate0, rate1;
-    } cases[] = {
-        {true, 3, 9, 9600, 460800},
-        {true, 1, 0xFF, 1200, 115200}, // a code outside the table gives the default
-        {false, 3, 3, 115200, 115200},
-    };
-    for (const Case& c : cases) {
-        eepromData.magic = c.valid ? SETTINGS_MAGIC : 0xFFFF;
-        eepromData.baud0 = c.baud0;
-        eepromData.baud1 = c.baud1;
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-        EXPECT_EQ(baudrate0, c.rate0);
-        EXPECT_EQ(baudrate1, c.rate1);
-        EXPECT_EQ(board.uart(0).baud(), c.rate0);
-        EXPECT_EQ(board.uart(1).baud(), c.rate1);
-    }
+// The rates the ports open on at start-up, from a stored record.
+struct StartupRates {
+    const char* name;
+    bool valid; // the record's signature
+    uint8_t baud0, baud1;
+    uint32_t rate0, rate1;
+};
+
+class StartupRatesTest : public ::testing::TestWithParam<StartupRates> {
+  protected:
+    test_rig::FirmwareRig rig{{.through = StartupStep::Ports,
+                               .settings =
+                                   [](EepromRecord& r) {
+                                       r.baud0 = GetParam().baud0;
+                                       r.baud1 = GetParam().baud1;
+                                   },
+                               .eeprom =
+                                   [](uint8_t* eeprom) {
+                                       if (!GetParam().valid) eeprom[0] = eeprom[1] = 0xFF;
+                                   }}};
+};
+
+TEST_P(StartupRatesTest, ComeFromTheSettingsWhenTheyAreValid) {
+    const StartupRates& c = GetParam();
+    EXPECT_EQ(ZQ_EEPROMvalid(), c.valid);
+    EXPECT_EQ(baudrate0, c.rate0);
+    EXPECT_EQ(baudrate1, c.rate1);
+    EXPECT_EQ(rig.board().uart(0).baud(), c.rate0);
+    EXPECT_EQ(rig.board().uart(1).baud(), c.rate1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, StartupRatesTest,
+                         ::testing::Values(StartupRates{"Stored", true, 3, 9, 9600, 460800},
+                                           // a code outside the table gives the default
+                                           StartupRates{"CodeOutsideTheTable", true, 1, 0xFF, 1200, 115200},
+                                           StartupRates{"NoValidRecord", false, 3, 3, 115200, 115200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialPortsTest, RateSettersTakeSupportedRatesAndGiveTheDefaultForOthers) {
     EXPECT_EQ(ZQ_COM_BaudRate(1000), 115200u);
     EXPECT_EQ(ZQ_AUX_BaudRate(230400), 230400u);
     EXPECT_EQ(board.uart(0).baud(), 115200u);
     EXPECT_EQ(board.uart(1).baud(), 230400u);
 }
 
-TEST_F(SerialPortsTest, BaudCommandsChangeTheNamedPortBeforeOrAfterTheReply) {
-    struct Case {
-        const char* line;
-        bool port1Main;
-        unsigned result;
-        uint32_t rate0, rate1;
-    } cases[] = {
-        {"baud 9600", false, 1, 9600, 115200},
-        {"baud0 4800", false, 1, 4800, 115200},
-        {"baud1 19200", false, 1, 115200, 19200},
-        {"baud 57600", true, 1, 115200, 57600},
-        {"baud0 1200", true, 1, 1200, 115200},
-        {"baud 1000", false, 0, 115200, 115200},
-        {"baud1 0", false, 0, 115200, 115200},
-        {"baud 4294976896", false, 0, 115200, 115200}, // 9600 + 2^32
-        {"baud x", false, 0, 115200, 115200},
-        {"baud", false, 0, 115200, 115200},
-        {"baudp 9600", false, 3, 9600, 115200},
-        {"baudp1 230400", false, 3, 115200, 230400},
-        {"baudp 38400", true, 3, 115200, 38400},
-        {"baudp0 460800", true, 3, 460800, 115200},
-        {"baudp 1000", false, 0, 115200, 115200},
-        {"baudp", false, 0, 115200, 115200},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-        if (c.port1Main) makeUart1Main();
-        const unsigned mainPort = c.port1Main ? 1 : 0;
-        board.host(0).setBaud(115200);
-        board.host(1).setBaud(115200);
-        fromController[mainPort].clear();
+struct BaudLine {
+    const char* line;
+    bool port1Main;
+    unsigned result;
+    uint32_t rate0, rate1;
+};
+using BaudCommand = SerialPortsRows<BaudLine>;
 
-        char line[64];
-        std::strcpy(line, c.line);
-        const bool afterReply = std::strncmp(c.line, "baudp", 5) == 0;
-        unsigned result = afterReply ? CmdBaudAfterReply(line) : CmdBaudNow(line);
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(baudrate0, c.rate0);
-        EXPECT_EQ(baudrate1, c.rate1);
-        EXPECT_EQ(board.uart(0).baud(), c.rate0);
-        EXPECT_EQ(board.uart(1).baud(), c.rate1);
+TEST_P(BaudCommand, ChangesTheNamedPortBeforeOrAfterTheReply) {
+    const BaudLine& c = GetParam();
+    if (c.port1Main) makeUart1Main();
+    const unsigned mainPort = c.port1Main ? 1 : 0;
+    fromController[mainPort].clear();
 
-        // The reply as the host sees it: "baudp" has sent it itself, at the old rate; for "baud"
-        // the main loop sends it, and it comes at the new rate.
-        if (result == 3) {
-            EXPECT_EQ(received(mainPort), ">\r");
-        } else {
-            EXPECT_EQ(received(mainPort), "");
-            board.host(mainPort).setBaud(mainPort == 0 ? c.rate0 : c.rate1);
-            txString(result == 1 ? ">\r" : "!\r");
-            EXPECT_EQ(received(mainPort), result == 1 ? ">\r" : "!\r");
-        }
-        makeUart0Main();
+    const bool afterReply = std::strncmp(c.line, "baudp", 5) == 0;
+    unsigned result = rig.run(afterReply ? CmdBaudAfterReply : CmdBaudNow, c.line);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(baudrate0, c.rate0);
+    EXPECT_EQ(baudrate1, c.rate1);
+    EXPECT_EQ(board.uart(0).baud(), c.rate0);
+    EXPECT_EQ(board.uart(1).baud(), c.rate1);
+
+    // The reply as the host sees it: "baudp" has sent it itself, at the old rate; for "baud"
+    // the main loop sends it, and it comes at the new rate.
+    if (result == 3) {
+        EXPECT_EQ(received(mainPort), ">\r");
+    } else {
+        EXPECT_EQ(received(mainPort), "");
+        board.host(mainPort).setBaud(mainPort == 0 ? c.rate0 : c.rate1);
+        txString(result == 1 ? ">\r" : "!\r");
+        EXPECT_EQ(received(mainPort), result == 1 ? ">\r" : "!\r");
     }
+    makeUart0Main();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, BaudCommand,
+    ::testing::Values(
+        BaudLine{"baud 9600", false, 1, 9600, 115200}, BaudLine{"baud0 4800", false, 1, 4800, 115200},
+        BaudLine{"baud1 19200", false, 1, 115200, 19200}, BaudLine{"baud 57600", true, 1, 115200, 57600},
+        BaudLine{"baud0 1200", true, 1, 1200, 115200}, BaudLine{"baud 1000", false, 0, 115200, 115200},
+        BaudLine{"baud1 0", false, 0, 115200, 115200},
+        BaudLine{"baud 4294976896", false, 0, 115200, 115200}, // 9600 + 2^32
+        BaudLine{"baud x", false, 0, 115200, 115200}, BaudLine{"baud", false, 0, 115200, 115200},
+        BaudLine{"baudp 9600", false, 3, 9600, 115200}, BaudLine{"baudp1 230400", false, 3, 115200, 230400},
+        BaudLine{"baudp 38400", true, 3, 115200, 38400}, BaudLine{"baudp0 460800", true, 3, 460800, 115200},
+        BaudLine{"baudp 1000", false, 0, 115200, 115200}, BaudLine{"baudp", false, 0, 115200, 115200}),
+    [](const auto& info) {
+        return nameOf(std::string(info.param.line) + (info.param.port1Main ? " port1" : ""));
+    });
 
 // ---------------------------------------------------------------- roles
 
@@ -366,26 +387,30 @@ TEST_F(SerialPortsTest, PrevConsGoesBackToThePreviousMainPortWithoutReply) {
     makeUart0Main();
 }
 
-TEST_F(SerialPortsTest, ThreeEscapesOnTheAuxiliaryPortMakeItMain) {
-    struct Case {
-        std::string sent;
-        bool switched;
-    } cases[] = {
-        {"\r\r\r", true},   {"ab\r\r\r", true},  {"\r\rA", false},
-        {"\r\r", false},    {"\r\r\r\r", false}, // exactly three when the main loop looks
-        {"\r\rx\r", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.sent));
-        ZQ_COM_Init1();
-        makeUart0Main();
-        deliver(1, c.sent);
-        isLineAvail();
-        EXPECT_EQ(mainIsUart0, c.switched ? 0 : 1);
-    }
+struct Escapes {
+    const char* name;
+    std::string sent;
+    bool switched;
+};
+using AuxiliaryEscapes = SerialPortsRows<Escapes>;
 
-    // And back from port 1: this also ends RS-485 mode in RAM.
-    ZQ_COM_Init1();
+TEST_P(AuxiliaryEscapes, ThreeOnTheAuxiliaryPortMakeItMain) {
+    const Escapes& c = GetParam();
+    deliver(1, c.sent);
+    isLineAvail();
+    EXPECT_EQ(mainIsUart0, c.switched ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, AuxiliaryEscapes,
+    ::testing::Values(Escapes{"Three", "\r\r\r", true}, Escapes{"AfterText", "ab\r\r\r", true},
+                      Escapes{"TwoThenText", "\r\rA", false}, Escapes{"Two", "\r\r", false},
+                      // exactly three when the main loop looks
+                      Escapes{"Four", "\r\r\r\r", false}, Escapes{"Interrupted", "\r\rx\r", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// And back from port 1: this also ends RS-485 mode in RAM.
+TEST_F(SerialPortsTest, ThreeEscapesOnPort0MakeItMainAgainAndEndRs485Mode) {
     makeUart1Main();
     eepromData.rs485Mode = MARKER_ON_SERIAL;
     eepromData.auxEsc = 0x1B;

@@ -5,59 +5,42 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "firmware/board/interrupt.h"
-#include "firmware/board/timer.h"
-#include "firmware/config/settings.h"
-#include "firmware/config/settings_commands.h"
 #include "firmware/config/baud_commands.h"
 #include "firmware/config/port_role_commands.h"
+#include "firmware/config/settings.h"
+#include "firmware/config/settings_commands.h"
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/i2c_eeprom.h"
-#include "sim/board/board.h"
-#include "tests/unit/host_capture.h"
+#include "tests/unit/firmware_rig.h"
 
 namespace {
 
 constexpr sim::Time MS = sim::NS_PER_MS;
 
-// Storage of our own, so the test can look at the EEPROM's bytes; unmapped after the board.
-struct Storage {
-    sim::BoardStorage s;
-    explicit Storage(bool eepromPresent) {
-        sim::StorageOptions options;
-        options.eepromPresent = eepromPresent;
-        std::string error;
-        if (!sim::openBoardStorage(options, s, error)) ADD_FAILURE() << error;
-    }
-    ~Storage() { sim::closeBoardStorage(s); }
-};
-
-// A board brought up as start-up does it, up to the open serial ports; the settings in RAM
-// start as unreadable (all 0xFF).
+// The controller brought up as start-up does it, up to the open serial ports: the settings
+// loaded from the EEPROM (blank unless the test stores a record), the defaults where there is no
+// valid record.
 struct Rig {
-    Storage storage;
-    sim::Board board;
-    test_host::Port0Capture host{board};
+    test_rig::FirmwareRig firmware;
+    sim::Board& board = firmware.board();
 
-    explicit Rig(bool eepromPresent = true) : storage(eepromPresent), board({0, irq_handler, storage.s}) {
-        std::memset(&eepromData, 0xFF, sizeof eepromData);
-        interrupt_init();
-        InitI2C();
-        ZQ_TimerInit();
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-    }
-    uint8_t* eeprom() { return storage.s.eeprom; }
+    explicit Rig(test_rig::RigOptions options = {}) : firmware(upToThePorts(std::move(options))) {}
+    uint8_t* eeprom() { return firmware.storage().eeprom; }
     uint32_t writes() { return board.eeprom().writeCycles(); }
-    std::string received() { return host.received(); }
-    unsigned command(unsigned (*handler)(char*), const char* text) {
-        return test_host::runHandler(handler, text);
+    std::string received() { return firmware.received(); }
+    unsigned command(unsigned (*handler)(char*), const char* text) { return firmware.run(handler, text); }
+
+  private:
+    static test_rig::RigOptions upToThePorts(test_rig::RigOptions options) {
+        options.through = StartupStep::Ports;
+        return options;
     }
-    void storeRecord(const EepromRecord& r) { std::memcpy(eeprom(), &r, sizeof r); }
 };
 
+// The record a first save stores on a blank EEPROM: the defaults, blank where there is none.
 EepromRecord validRecord() {
     EepromRecord r;
     std::memset(&r, 0xFF, sizeof r);
@@ -67,7 +50,7 @@ EepromRecord validRecord() {
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     Rig rig;
 };
 
@@ -75,8 +58,8 @@ protected:
 
 TEST_F(SettingsTest, WriteReturnsOnlyWhenStoredAndReadsBackAtOnce) {
     sim::Time before = rig.board.now();
-    EEpromWrite(0x142, 0x99);   // taken modulo 256
-    EXPECT_GE(rig.board.now() - before, sim::I2cEeprom::WRITE_CYCLE);   // it waited for the cycle
+    EEpromWrite(0x142, 0x99);                                         // taken modulo 256
+    EXPECT_GE(rig.board.now() - before, sim::I2cEeprom::WRITE_CYCLE); // it waited for the cycle
     EXPECT_FALSE(rig.board.eeprom().busy());
     EXPECT_EQ(rig.eeprom()[0x42], 0x99);
     EXPECT_EQ(EEpromRead(0x42), 0x99);
@@ -108,7 +91,6 @@ TEST_F(SettingsTest, DeviceThatStopsAnsweringIsGivenUpAfterTheBoundAndReportedOn
 // ---------------------------------------------------------------- the record
 
 TEST_F(SettingsTest, BlankDeviceStartsWithDefaultsAndWritesNothing) {
-    ZQ_EEPROM_Init();
     EXPECT_FALSE(ZQ_EEPROMvalid());
     EXPECT_EQ(eepromData.tcTimeout, 10);
     EXPECT_EQ(eepromData.XLOG1, 304);
@@ -132,44 +114,43 @@ TEST_F(SettingsTest, BlankDeviceStartsWithDefaultsAndWritesNothing) {
 }
 
 TEST_F(SettingsTest, SaveWritesOnlyTheBytesThatDiffer) {
-    ZQ_EEPROM_Init();
     eepromData.magic = SETTINGS_MAGIC;
     const uint8_t* ram = reinterpret_cast<const uint8_t*>(&eepromData);
     uint32_t differing = 0;
     for (size_t i = 0; i < SETTINGS_SIZE; ++i)
         differing += ram[i] != 0xFF;
     ASSERT_GT(differing, 0u);
-    eepromData.magic = 0;   // Save validates it itself
+    eepromData.magic = 0; // Save validates it itself
 
     EXPECT_EQ(ZQ_EEPROM_Save(), 1);
     EXPECT_TRUE(ZQ_EEPROMvalid());
     EXPECT_EQ(rig.writes(), differing);
     EXPECT_EQ(std::memcmp(rig.eeprom(), ram, SETTINGS_SIZE), 0);
     for (size_t i = SETTINGS_SIZE; i < sim::EEPROM_SIZE; ++i)
-        EXPECT_EQ(rig.eeprom()[i], 0xFF) << "byte " << i;   // 254, the start marker, among them
+        EXPECT_EQ(rig.eeprom()[i], 0xFF) << "byte " << i; // 254, the start marker, among them
 
     ZQ_EEPROM_Save();
     EXPECT_EQ(rig.writes(), differing);
 
     eepromData.tsamp = 5;
-    eepromData.beepFreq = 2601;   // one byte of the word changes
+    eepromData.beepFreq = 2601; // one byte of the word changes
     ZQ_EEPROM_Save();
     // the two fields, and the signature's low byte spoilt before them and written after them
     EXPECT_EQ(rig.writes(), differing + 2 + 2);
     EXPECT_EQ(std::memcmp(rig.eeprom(), ram, SETTINGS_SIZE), 0);
 }
 
-TEST_F(SettingsTest, StoredRecordIsLoadedAndKeptWithoutWrites) {
+TEST(StoredSettings, RecordIsLoadedAndKeptWithoutWrites) {
+    const auto change = [](EepromRecord& r) {
+        r.tsamp = 5;
+        r.baud0 = 3;
+        r.splashOn = MARKER_ON;
+        r.mainPort = 0xFF; // never set: taken as port 0
+    };
     EepromRecord r = validRecord();
-    r.tsamp = 5;
-    r.baud0 = 3;
-    r.splashOn = MARKER_ON;
-    r.mainPort = 0xFF;   // never set: taken as port 0
-    rig.storeRecord(r);
+    change(r);
+    Rig rig({.settings = change});
 
-    EXPECT_EQ(ZQ_EEPROM_Load(), 1);
-    EXPECT_EQ(std::memcmp(&eepromData, &r, sizeof r), 0);
-    ZQ_EEPROM_Init();
     EXPECT_TRUE(ZQ_EEPROMvalid());
     EXPECT_EQ(eepromData.tsamp, 5);
     EXPECT_EQ(eepromData.baud0, 3);
@@ -177,17 +158,21 @@ TEST_F(SettingsTest, StoredRecordIsLoadedAndKeptWithoutWrites) {
     EXPECT_EQ(eepromData.mainPort, 0);
     EXPECT_EQ(rig.eeprom()[67], 0xFF);
     EXPECT_EQ(rig.writes(), 0u);
+
+    // A load reads the record exactly as stored.
+    EXPECT_EQ(ZQ_EEPROM_Load(), 1);
+    EXPECT_EQ(std::memcmp(&eepromData, &r, sizeof r), 0);
+    EXPECT_EQ(rig.writes(), 0u);
 }
 
-TEST_F(SettingsTest, ClearInvalidatesTheStoredRecordAndKeepsTheRunningOne) {
-    EepromRecord r = validRecord();
-    r.tsamp = 5;
-    r.splashOn = MARKER_ON;
-    r.autoCal = MARKER_ON;
-    r.SPL = 4;
-    r.rs485Sof = '@';
-    rig.storeRecord(r);
-    ZQ_EEPROM_Init();
+TEST(StoredSettings, ClearInvalidatesTheStoredRecordAndKeepsTheRunningOne) {
+    Rig rig({.settings = [](EepromRecord& r) {
+        r.tsamp = 5;
+        r.splashOn = MARKER_ON;
+        r.autoCal = MARKER_ON;
+        r.SPL = 4;
+        r.rs485Sof = '@';
+    }});
 
     EXPECT_EQ(ZQ_EEPROM_Clear(), 1);
     for (size_t i = 0; i < SETTINGS_SIZE; ++i)
@@ -197,7 +182,7 @@ TEST_F(SettingsTest, ClearInvalidatesTheStoredRecordAndKeepsTheRunningOne) {
     EXPECT_TRUE(ZQ_EEPROMvalid());
     EXPECT_EQ(eepromData.tsamp, 5);
 
-    // the next start: defaults, and the fields without one hold the cleared bytes
+    // the next start's load: defaults, and the fields without one hold the cleared bytes
     ZQ_EEPROM_Init();
     EXPECT_FALSE(ZQ_EEPROMvalid());
     EXPECT_EQ(eepromData.tsamp, 8);
@@ -221,7 +206,6 @@ TEST(BaudCodes, ConvertBothWays) {
 }
 
 TEST_F(SettingsTest, BaudRateIsSavedForItsPort) {
-    ZQ_EEPROM_Init();
     struct Case {
         unsigned port;
         unsigned long rate;
@@ -242,8 +226,8 @@ TEST_F(SettingsTest, BaudRateIsSavedForItsPort) {
             EXPECT_EQ(rig.writes(), writesBefore) << c.port << " " << c.rate;
         }
     }
-    EXPECT_EQ(rig.eeprom()[128], 3);   // baud0: 9600
-    EXPECT_EQ(rig.eeprom()[129], 9);   // baud1: 460800
+    EXPECT_EQ(rig.eeprom()[128], 3); // baud0: 9600
+    EXPECT_EQ(rig.eeprom()[129], 9); // baud1: 460800
     EXPECT_EQ(rig.eeprom()[0] | rig.eeprom()[1] << 8, SETTINGS_MAGIC);
 }
 
@@ -278,7 +262,7 @@ TEST_F(SettingsTest, DumpShowsTheRecordAndFourMoreBytesEightToALine) {
     const uint8_t first[8] = {'A', 'z', 'y', '!', ' ', 0x7F, '%', '0'};
     std::memcpy(rig.eeprom(), first, sizeof first);
     rig.eeprom()[135] = 'q';
-    rig.eeprom()[136] = 'X';   // past the dump
+    rig.eeprom()[136] = 'X'; // past the dump
 
     EXPECT_EQ(rig.command(CmdEepromDump, "*eed"), 1u);
     std::string dump = rig.received();
@@ -299,10 +283,9 @@ TEST_F(SettingsTest, DumpShowsTheRecordAndFourMoreBytesEightToALine) {
 }
 
 TEST_F(SettingsTest, ClearAndSaveCommands) {
-    ZQ_EEPROM_Init();
     EXPECT_EQ(rig.command(CmdEepromSave, "*ees"), 1u);
     EXPECT_EQ(rig.eeprom()[0] | rig.eeprom()[1] << 8, SETTINGS_MAGIC);
-    EXPECT_EQ(rig.eeprom()[41], 8);   // tsamp
+    EXPECT_EQ(rig.eeprom()[41], 8); // tsamp
     EXPECT_EQ(rig.command(CmdEepromClear, "*eec"), 1u);
     EXPECT_EQ(rig.eeprom()[0], 0);
     EXPECT_EQ(rig.eeprom()[41], 0);
@@ -311,12 +294,11 @@ TEST_F(SettingsTest, ClearAndSaveCommands) {
 }
 
 TEST_F(SettingsTest, SplashCommandReportsAndSetsTheSplashBitmap) {
-    ZQ_EEPROM_Init();
     EXPECT_EQ(rig.command(CmdSplash, "*SPL"), 1u);
-    EXPECT_EQ(rig.received(), "0\r");   // blank device: the marker is off
+    EXPECT_EQ(rig.received(), "0\r"); // blank device: the marker is off
     eepromData.splashOn = MARKER_ON;
     eepromData.SPL = 7;
-    EXPECT_EQ(rig.command(CmdSplash, "*SPLASH"), 1u);   // the keyword is taken on four characters
+    EXPECT_EQ(rig.command(CmdSplash, "*SPLASH"), 1u); // the keyword is taken on four characters
     EXPECT_EQ(rig.received(), "7\r");
 
     // no resource image: no bitmap is found, and nothing changes
@@ -330,13 +312,12 @@ TEST_F(SettingsTest, SplashCommandReportsAndSetsTheSplashBitmap) {
     EXPECT_EQ(rig.command(CmdSplash, "*SPL 0"), 1u);
     EXPECT_EQ(eepromData.SPL, 0);
     EXPECT_EQ(eepromData.splashOn, 0);
-    EXPECT_EQ(rig.eeprom()[57], 0);   // saved
+    EXPECT_EQ(rig.eeprom()[57], 0); // saved
     EXPECT_EQ(rig.eeprom()[58], 0);
     EXPECT_EQ(rig.received(), "");
 }
 
 TEST_F(SettingsTest, SavingRateCommandRepliesAtTheOldRateThenChangesAndStoresIt) {
-    ZQ_EEPROM_Init();
     EXPECT_EQ(rig.command(CmdBaudSave, "bauds 9600"), 3u);
     EXPECT_EQ(rig.received(), ">\r");
     EXPECT_EQ(baudrate0, 9600u);
@@ -359,7 +340,6 @@ TEST_F(SettingsTest, SavingRateCommandRepliesAtTheOldRateThenChangesAndStoresIt)
 }
 
 TEST_F(SettingsTest, MainPortCommandsSaveTheRole) {
-    ZQ_EEPROM_Init();
     EXPECT_EQ(CmdCom1Main(nullptr), 1u);
     EXPECT_EQ(rig.eeprom()[67], 1);
     EXPECT_EQ(rig.eeprom()[0] | rig.eeprom()[1] << 8, SETTINGS_MAGIC);
@@ -370,22 +350,19 @@ TEST_F(SettingsTest, MainPortCommandsSaveTheRole) {
 // ---------------------------------------------------------------- no EEPROM on the board
 
 TEST(SettingsWithoutEeprom, StartWithDefaultsReportOnceAndNeverHang) {
-    Rig rig(false);
-    sim::Time before = rig.board.now();
-    ZQ_EEPROM_Load();
-    ZQ_EEPROM_Init();
+    Rig rig({.eepromPresent = false});
     EXPECT_FALSE(ZQ_EEPROMvalid());
     EXPECT_EQ(eepromData.tsamp, 8);
     EXPECT_EQ(eepromData.baud0, 7);
-    EXPECT_EQ(rig.received(), ":EEPROM not answering\r");
+    EXPECT_EQ(rig.firmware.startup, ":EEPROM not answering\r");
 
     ZQ_EEPROM_Save();
     ZQ_EEPROM_Clear();
     EXPECT_TRUE(ZQ_save_baudrate_eeprom(0, 9600));
     EXPECT_EQ(rig.command(CmdEepromWrite, "*eew 10 20"), 1u);
     EXPECT_EQ(rig.received(), "10 = FF\r");
-    // one bounded wait for the whole lot, not one per byte
-    EXPECT_LT(rig.board.now() - before, 200 * MS);
+    // one bounded wait for the whole lot from power-on, start-up's load among it, not one per byte
+    EXPECT_LT(rig.board.now(), 200 * MS);
 }
 
 } // namespace
