@@ -94,11 +94,27 @@ void Board::advanceTo(Time target) {
 
 void Board::deliverInterrupts() {
     if (!irqEntry_) return;
+    if (!allListening_) noteListening();
     while (irqEnabled_ && !inHandler_ && intc_.pending() >= 0) {
         inHandler_ = true;
         irqEntry_();
         inHandler_ = false;
     }
+}
+
+// Looked at wherever interrupts may be taken, so the moment is the same on every run.
+void Board::noteListening() {
+    if (!irqEnabled_) return;
+    bool all = true;
+    for (unsigned p = 0; p < PORTS; ++p) {
+        Uart& u = *uarts_[p];
+        if (!listening_[p] && u.rxIrqEnabled() && intc_.enabled(u.irqSource())) {
+            listening_[p] = true;
+            if (onListening) onListening(p);
+        }
+        all = all && listening_[p];
+    }
+    allListening_ = all;
 }
 
 void Board::busy(Time duration) {

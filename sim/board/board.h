@@ -89,6 +89,14 @@ public:
     // Called by the watchdog restart; must not return.
     std::function<void()> onWatchdog;
 
+    // A port listens from the moment its UART interrupts on a received byte, the interrupt
+    // controller passes that interrupt on and the processor takes interrupts: a byte the host
+    // sends from then on reaches the firmware; one sent earlier is lost, as on the wire. It stays
+    // so for the rest of the power-on (the firmware masks interrupts only for moments, and the
+    // UART keeps the byte meanwhile). `onListening` is told once per port, at that moment.
+    bool listening(unsigned port) const { return listening_[port & 1]; }
+    std::function<void(unsigned port)> onListening;
+
     std::function<void(const Event&)> onEvent;
     void emit(EventKind kind, uint8_t port, uint8_t value) {
         if (onEvent) onEvent(Event{now(), kind, port, value});
@@ -98,6 +106,7 @@ private:
     void advanceTo(Time target);
     void deliverInterrupts();
     void reachLimit();
+    void noteListening();
 
     Scheduler scheduler_;
     InterruptController intc_;
@@ -118,6 +127,8 @@ private:
     bool irqEnabled_ = false;   // the processor starts with interrupts masked
     bool inHandler_ = false;
     Time limit_ = TIME_NEVER;
+    std::array<bool, PORTS> listening_{};
+    bool allListening_ = false;
 };
 
 // The board of this process; HAL operations act on it.

@@ -22,12 +22,14 @@ class BoardServer {
         board_.onEvent = [this](const Event& e) { observe(e); };
         board_.onWatchdog = [this] { watchdog(); };
         board_.yieldHook = [this] { serve(); };
+        board_.onListening = [this](unsigned p) { release(p); };
         channel_.attach(fd, channel, Channel::Side::Child);
         for (unsigned p = 0; p < 2; ++p) {
             HostPort& h = board_.host(p);
             h.setBaud(state.hosts[p].baud);
             h.setFlow(state.hosts[p].flow);
-            if (!state.unsent[p].empty()) h.send(state.unsent[p].data(), state.unsent[p].size());
+            waitForListener_[p] = state.hosts[p].waitForListener;
+            send(p, state.unsent[p].data(), state.unsent[p].size());
         }
     }
 
@@ -52,11 +54,14 @@ class BoardServer {
                 uint8_t port = d.u8();
                 uint32_t baud = d.u32();
                 bool flow = d.u8() != 0;
+                bool wait = d.u8() != 0;
                 checkRequest(d, port);
                 HostPort& h = board_.host(port);
                 h.setBaud(baud);
                 h.setFlow(flow);
                 noteHold(port);
+                waitForListener_[port] = wait;
+                if (!wait) release(port);
                 break;
             }
             case MessageType::Send: {
@@ -64,7 +69,7 @@ class BoardServer {
                 uint32_t count = d.u32();
                 const uint8_t* bytes = d.raw(count);
                 checkRequest(d, port);
-                board_.host(port).send(bytes, count);
+                send(port, bytes, count);
                 break;
             }
             case MessageType::Run:
@@ -93,6 +98,27 @@ class BoardServer {
     }
 
   private:
+    // Bytes for the host end to send; kept back while it waits for the controller to listen.
+    void send(unsigned p, const uint8_t* bytes, size_t count) {
+        if (count == 0) return;
+        if (waitForListener_[p] && !board_.listening(p)) {
+            kept_[p].insert(kept_[p].end(), bytes, bytes + count);
+            return;
+        }
+        board_.host(p).send(bytes, count);
+    }
+
+    // The controller listens now (or the host end no longer waits): what was kept goes out, from
+    // this virtual moment on.
+    void release(unsigned p) {
+        if (kept_[p].empty()) return;
+        std::vector<uint8_t> bytes;
+        bytes.swap(kept_[p]);
+        board_.host(p).send(bytes.data(), bytes.size());
+    }
+
+    bool hostIdle(unsigned p) { return board_.host(p).idle() && kept_[p].empty(); }
+
     void observe(const Event& e) {
         events_.push_back(e);
         if (e.port > 1 || (e.kind != EventKind::HostSent && e.kind != EventKind::HostReceived)) return;
@@ -134,7 +160,7 @@ class BoardServer {
         Time limit = until_;
         for (unsigned p = 0; p < 2; ++p) {
             HostPort& h = board_.host(p);
-            if ((stops_[p] & STOP_ON_IDLE) && !h.idle() && h.unsent().empty())
+            if ((stops_[p] & STOP_ON_IDLE) && !h.idle() && h.unsent().empty() && kept_[p].empty())
                 limit = std::min(limit, std::max(idleAt(p), board_.now() + 1));
         }
         return limit;
@@ -143,7 +169,7 @@ class BoardServer {
     bool finished() {
         if (stopped_) return true;
         for (unsigned p = 0; p < 2; ++p) {
-            if ((stops_[p] & STOP_ON_IDLE) && board_.host(p).idle()) {
+            if ((stops_[p] & STOP_ON_IDLE) && hostIdle(p)) {
                 stop(StopReason::Idle, p);
                 return true;
             }
@@ -165,7 +191,8 @@ class BoardServer {
         for (unsigned p = 0; p < 2; ++p) {
             const HostPort& h = board_.host(p);
             r.hosts[p] =
-                HostStatus{h.idle(), h.heldByXoff(), heldSince_[p], static_cast<uint32_t>(h.unsent().size())};
+                HostStatus{hostIdle(p), h.heldByXoff(), heldSince_[p],
+                           static_cast<uint32_t>(h.unsent().size() + kept_[p].size()), board_.listening(p)};
         }
         r.events.swap(events_);
         events_.clear();
@@ -200,6 +227,8 @@ class BoardServer {
         for (unsigned p = 0; p < 2; ++p) {
             const std::deque<uint8_t>& q = board_.host(p).unsent();
             std::vector<uint8_t> bytes(q.begin(), q.end());
+            // Kept bytes stay behind the rest, and the next power-on keeps them back too.
+            bytes.insert(bytes.end(), kept_[p].begin(), kept_[p].end());
             e.blob(bytes.data(), bytes.size());
         }
         reply(MessageType::Watchdog, e);
@@ -236,6 +265,8 @@ class BoardServer {
     uint32_t sentBaud_[2] = {115200, 115200};
     bool held_[2] = {false, false};
     Time heldSince_[2] = {0, 0};
+    bool waitForListener_[2] = {false, false};
+    std::vector<uint8_t> kept_[2];
 };
 
 } // namespace

@@ -26,6 +26,10 @@ struct Firmware {
 struct HostSettings {
     uint32_t baud = 115200;
     bool flow = true;
+    // The host end keeps what it has to send until the controller listens on the port: a stream
+    // prepared in advance (a pipe, a TCP client's first bytes) is not lost to start-up. Off, the
+    // bytes go out at once and those the controller is not listening for are lost, as on a wire.
+    bool waitForListener = false;
     bool operator==(const HostSettings&) const = default;
 };
 

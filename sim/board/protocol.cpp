@@ -36,6 +36,7 @@ void Encoder::report(const RunReport& r) {
         u8(h.held);
         u64(h.heldSince);
         u32(h.unsent);
+        u8(h.listening);
     }
     u32(static_cast<uint32_t>(r.events.size()));
     // A busy run reports thousands of events: all in one stretch of the buffer.
@@ -105,6 +106,7 @@ bool Decoder::report(RunReport& r) {
         h.held = u8() != 0;
         h.heldSince = u64();
         h.unsent = u32();
+        h.listening = u8() != 0;
     }
     uint32_t count = u32();
     // Each event takes 11 bytes; a count the payload cannot hold is a broken message.

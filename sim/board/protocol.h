@@ -20,7 +20,7 @@ namespace sim {
 
 enum class MessageType : uint8_t {
     // parent to child
-    Configure = 1, // u8 port, u32 baud, u8 flow; no answer
+    Configure = 1, // u8 port, u32 baud, u8 flow, u8 wait for the listener; no answer
     Send,          // u8 port, bytes; no answer
     Run,           // u64 until, u8 stop flags of port 0, of port 1
     FrameRequest,  // nothing
@@ -48,6 +48,7 @@ struct HostStatus {
     bool held = false;  // held by XOFF
     Time heldSince = 0; // meaningful while held
     uint32_t unsent = 0;
+    bool listening = false; // the controller listens on the port (Board::listening)
 };
 
 struct RunReport {

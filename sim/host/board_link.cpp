@@ -99,6 +99,7 @@ void BoardLink::configure(unsigned port, const HostSettings& settings) {
     e.u8(static_cast<uint8_t>(port));
     e.u32(settings.baud);
     e.u8(settings.flow);
+    e.u8(settings.waitForListener);
     channel_.queue(MessageType::Configure, e.bytes()); // goes with the next request
 }
 

@@ -15,8 +15,10 @@ namespace {
 constexpr Time SLICE = 5 * NS_PER_MS;
 // The least a paced run moves on at a time.
 constexpr Time MIN_STEP = NS_PER_MS;
-// How long ended input may stay held by XOFF before it is given up.
+// How long ended input may stay held by XOFF, or kept for a controller that never listens on
+// its port, before it is given up.
 constexpr Time XOFF_PATIENCE = 60 * NS_PER_S;
+constexpr Time LISTEN_PATIENCE = 60 * NS_PER_S;
 
 volatile std::sig_atomic_t g_stop = 0;
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
@@ -52,6 +54,8 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
     std::array<std::string, 2> output;
     // Per port: since when neither the host end nor the controller has sent anything.
     std::array<Time, 2> quietSince{};
+    // Per port: since when its input has been kept for a controller that does not listen yet.
+    std::array<Time, 2> keptSince{};
     // The link outlives this run; whatever way the run ends, it must not keep pointing here.
     struct Restore {
         BoardLink& link;
@@ -69,6 +73,12 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
         }
     };
     link.setInterruptFlag(&stop);
+    for (unsigned p = 0; p < 2; ++p) {
+        if (!ports[p]) continue;
+        HostSettings h = link.settings(p);
+        h.waitForListener = ports[p]->waitsForListener();
+        link.configure(p, h);
+    }
     link.powerOn();
 
     using Clock = std::chrono::steady_clock;
@@ -125,6 +135,13 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
         for (unsigned p = 0; p < 2; ++p) {
             if (!ports[p]) continue;
             const HostStatus& h = link.host(p);
+            if (h.idle || h.listening) keptSince[p] = link.now();
+            if (ports[p]->inputEnded() && !h.idle && link.now() - keptSince[p] >= LISTEN_PATIENCE) {
+                std::fprintf(stderr,
+                             "veka5-sim: port %u: the controller has not listened on the port for 60 s\n", p);
+                ports[p]->inputServed();
+                keptSince[p] = quietSince[p] = link.now();
+            }
             if (ports[p]->inputEnded() && !h.idle && h.held && link.now() - h.heldSince >= XOFF_PATIENCE) {
                 std::fprintf(stderr,
                              "veka5-sim: port %u: the controller has held the input with XOFF for 60 s\n", p);

@@ -165,5 +165,97 @@ TEST_F(BoardLinkTest, HoldChangesStopTheRunAndShowInTheStatus) {
     EXPECT_LT(xoff, xon);
 }
 
+// A port that starts listening late: what a host end that waits for the listener sends before
+// then goes out the moment the port listens; a host end that does not wait loses it.
+class LateListenerTest : public BoardLinkTest {
+  protected:
+    static constexpr Time LISTENS_AT = 5 * NS_PER_MS;
+    LateListenerTest() { probe::listenAfterMs = 5; }
+    ~LateListenerTest() override { probe::listenAfterMs = 0; }
+
+    void waitForListener(bool wait) {
+        HostSettings h = link.settings(0);
+        h.waitForListener = wait;
+        link.configure(0, h);
+    }
+    std::vector<Time> sentTimes() const {
+        std::vector<Time> times;
+        for (const Event& e : events)
+            if (e.kind == EventKind::HostSent && e.port == 0) times.push_back(e.time);
+        return times;
+    }
+};
+
+TEST_F(LateListenerTest, KeptInputGoesOutWhenThePortListens) {
+    waitForListener(true);
+    link.powerOn();
+    link.send(0, "abc");
+    link.run(2 * NS_PER_MS);
+    EXPECT_FALSE(link.host(0).listening);
+    EXPECT_FALSE(link.host(0).idle);
+    EXPECT_EQ(link.host(0).unsent, 3u);
+    EXPECT_TRUE(sentTimes().empty());
+    runUntilReceived("abc");
+    EXPECT_EQ(received, "start 1 seen 0\rabc");
+    EXPECT_TRUE(link.host(0).listening);
+    std::vector<Time> sent = sentTimes();
+    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_GE(sent[0], LISTENS_AT);
+    EXPECT_EQ(sent[2] - sent[0], 2 * frameTime(115200));
+    // The same start again, stopped just before that first byte: the port did not listen yet, so
+    // the bytes went out at the moment it began to, not at the end of some run.
+    BoardLink again(probeFirmware());
+    HostSettings h = again.settings(0);
+    h.waitForListener = true;
+    again.configure(0, h);
+    again.powerOn();
+    again.send(0, "abc");
+    again.run(sent[0] - 1);
+    EXPECT_FALSE(again.host(0).listening);
+    EXPECT_EQ(again.host(0).unsent, 3u);
+}
+
+TEST_F(LateListenerTest, InputNotKeptIsLostBeforeThePortListens) {
+    link.powerOn();
+    link.send(0, "abc");
+    link.run(20 * NS_PER_MS);
+    EXPECT_TRUE(link.host(0).listening);
+    EXPECT_LT(sentTimes().at(0), LISTENS_AT);
+    EXPECT_EQ(received.find("ab"), std::string::npos) << received;
+}
+
+TEST_F(LateListenerTest, InputKeptAcrossAWatchdogRestartWaitsForTheNewStart) {
+    waitForListener(true);
+    link.powerOn();
+    link.send(0, "W0123456789");
+    runUntilReceived("789");
+    Time restartAt = 0;
+    for (const Event& e : events)
+        if (e.kind == EventKind::WatchdogRestart) restartAt = e.time;
+    ASSERT_GT(restartAt, 0u);
+    // What had not left the host end when the board restarted waits for the new start to listen,
+    // and all of it reaches the firmware.
+    std::string after;
+    for (const Event& e : events)
+        if (e.kind == EventKind::HostSent && e.time >= restartAt) {
+            EXPECT_GE(e.time, restartAt + LISTENS_AT);
+            after += static_cast<char>(e.value);
+        }
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(received.ends_with("start 1 seen 0\r" + after)) << received;
+}
+
+TEST_F(LateListenerTest, InputKeptGoesOutWhenTheHostEndStopsWaiting) {
+    waitForListener(true);
+    link.powerOn();
+    link.send(0, "abc");
+    link.run(NS_PER_MS);
+    waitForListener(false);
+    link.run(2 * NS_PER_MS);
+    EXPECT_TRUE(link.host(0).idle);
+    ASSERT_EQ(sentTimes().size(), 3u);
+    EXPECT_EQ(sentTimes()[0], NS_PER_MS);
+}
+
 } // namespace
 } // namespace sim

@@ -9,6 +9,8 @@
 //   'W' restarts through the watchdog     'A' aborts
 //   'F' starts the LCD on a red frame     'X' holds the host with XOFF for 10 ms
 //   'Z' holds the host with XOFF for good 'L' toggles the user LED
+// With `listenAfterMs` set (in the parent, before power-on), port 0 starts listening only after
+// that many milliseconds, after its start text; NEVER_LISTEN keeps it deaf.
 #pragma once
 
 #include <cstdio>
@@ -28,6 +30,8 @@ inline uint8_t ring[64];
 inline volatile unsigned head = 0;
 inline unsigned tail = 0;
 inline uint16_t frame[HAL_LCD_WIDTH * HAL_LCD_HEIGHT];
+inline unsigned listenAfterMs = 0;
+constexpr unsigned NEVER_LISTEN = ~0u;
 
 inline void irq() {
     int source = hal_intc_pending();
@@ -53,7 +57,7 @@ inline void entry() {
     hal_intc_disable_all();
     hal_uart_init(0);
     hal_uart_set_baud(0, 115200);
-    hal_uart_rx_irq(0, true);
+    if (listenAfterMs == 0) hal_uart_rx_irq(0, true);
     hal_intc_enable(HAL_IRQ_UART0, false);
     hal_intc_enable(HAL_IRQ_TIMER, false);
     hal_timer_start(HAL_TIMER_CLOCK_HZ / 1000);
@@ -62,6 +66,11 @@ inline void entry() {
     std::snprintf(text, sizeof text, "start %d seen %u\r", starts, seen);
     for (const char* p = text; *p; ++p)
         put(static_cast<uint8_t>(*p));
+    if (listenAfterMs != 0) {
+        while (listenAfterMs == NEVER_LISTEN || ticks < listenAfterMs)
+            hal_idle();
+        hal_uart_rx_irq(0, true);
+    }
     unsigned releaseAt = 0;
     bool led = false;
     for (;;) {

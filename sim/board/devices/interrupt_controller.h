@@ -20,6 +20,7 @@ class InterruptController {
     void disable(unsigned source) {
         if (source < SOURCES) enabled_.reset(source);
     }
+    bool enabled(unsigned source) const { return source < SOURCES && enabled_.test(source); }
     // Devices drive their source line; it stays raised until the device's condition clears.
     void setLine(unsigned source, bool raised) {
         if (source < SOURCES) lines_.set(source, raised);

@@ -30,6 +30,8 @@ public:
     bool txEmpty() const { return !txHolding_ && !shifting_; }
     void write(uint8_t byte);
     void enableRxIrq(bool on) { rxIrq_ = on; updateLine(); }
+    bool rxIrqEnabled() const { return rxIrq_; }
+    unsigned irqSource() const { return source_; }
     void enableTxIrq(bool on) { txIrq_ = on; updateLine(); }
     bool rts() const { return rts_; }
     void setRts(bool high) {

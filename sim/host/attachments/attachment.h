@@ -29,6 +29,10 @@ class Attachment {
     // Called once after the input has ended, everything in it has been sent to the controller
     // and the controller has been quiet for a while: its answers are all out.
     virtual void inputServed() {}
+    // The input is a stream prepared in advance (a pipe, a TCP client's bytes): the host end keeps
+    // it until the controller listens on the port instead of losing it to start-up. A person or
+    // a program on a terminal meets the board as it is.
+    virtual bool waitsForListener() const { return false; }
 
     // True, with `out` set, when the host program has changed its line settings since the
     // last call (a program on a PTY sets them as on a serial device).

@@ -1,5 +1,6 @@
-// Raw bytes on standard input and output, for pipes and other programs. The end of standard
-// input ends the run once the board has taken all of it and answered (see inputServed).
+// Raw bytes on standard input and output, for pipes and other programs. What comes in before
+// the controller listens on the port waits for it; the end of standard input ends the run once
+// the board has taken all of it and answered (see inputServed).
 #pragma once
 
 #include "attachment.h"
@@ -13,6 +14,7 @@ class StdioAttachment : public Attachment {
     }
     void service(std::string& in) override;
     void write(const uint8_t* bytes, size_t count) override;
+    bool waitsForListener() const override { return true; }
     bool inputEnded() const override { return ended_; }
     void inputServed() override { served_ = true; }
     bool quitRequested() const override { return served_; }

@@ -1,6 +1,7 @@
 // A TCP port on 127.0.0.1 that one client at a time uses as the serial line; further clients
 // are turned away while one is connected. The listening address is printed on standard error
-// as "port N: tcp 127.0.0.1:PORT". A client that half-closes (shutdown(SHUT_WR), nc -q, socat)
+// as "port N: tcp 127.0.0.1:PORT". Bytes a client sends before the controller listens on the
+// port wait for it. A client that half-closes (shutdown(SHUT_WR), nc -q, socat)
 // has ended its input: it still gets the replies, and the connection is closed once the
 // controller has answered everything, or when the next client connects.
 #pragma once
@@ -17,6 +18,7 @@ class TcpAttachment : public Attachment {
     void addPollFds(std::vector<pollfd>& fds) const override;
     void service(std::string& in) override;
     void write(const uint8_t* bytes, size_t count) override;
+    bool waitsForListener() const override { return true; }
     bool inputEnded() const override { return client_ >= 0 && ended_; }
     void inputServed() override { drop(); }
 
