@@ -8,11 +8,6 @@
 
 namespace {
 
-// The frame buffer is written two pixels per word; these types may alias the 16-bit pixels and
-// need only word alignment, so that a board without unaligned stores can use them too.
-using PixelPair = uint32_t __attribute__((__may_alias__));
-typedef uint32_t PixelPairs2 __attribute__((__vector_size__(8), __aligned__(4), __may_alias__));
-typedef uint32_t PixelPairs4 __attribute__((__vector_size__(16), __aligned__(4), __may_alias__));
 typedef uint32_t PixelBlock __attribute__((__vector_size__(16), __may_alias__)); // 16-byte aligned
 
 // From this many pixels on, the C library's wide fill: for long runs it writes whole cache lines
@@ -24,7 +19,7 @@ constexpr size_t LIBRARY_RUN = 256;
 // mispredicted branch at the end of every row costs more than a short row's stores): the first
 // and the last pixel are stored on their own, the words between in a few stores that may overlap.
 void storeRows(uint16_t* first, size_t count, size_t rows, ptrdiff_t stride, uint16_t index) {
-    const size_t lead = (reinterpret_cast<uintptr_t>(first) >> 1) & 1; // pixels before a whole word
+    const size_t lead = pixelsBeforeWord(first);
     const size_t words = (count - lead) / 2;
     const uint32_t pair = index | static_cast<uint32_t>(index) << 16;
     const PixelPairs2 two = {pair, pair};
@@ -84,7 +79,7 @@ static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wide fills store pixel pairs
 void libraryFill(uint16_t* first, size_t count, uint16_t index) {
     first[0] = index;
     first[count - 1] = index;
-    const size_t lead = (reinterpret_cast<uintptr_t>(first) >> 1) & 1;
+    const size_t lead = pixelsBeforeWord(first);
     const uint32_t pair = index | static_cast<uint32_t>(index) << 16;
     std::wmemset(reinterpret_cast<wchar_t*>(first + lead), static_cast<wchar_t>(pair), (count - lead) / 2);
 }

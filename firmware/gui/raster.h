@@ -10,6 +10,18 @@ inline uint16_t* pixelAddress(int x, int y) {
     return vram + static_cast<ptrdiff_t>(y) * LCD_WIDTH + x;
 }
 
+// The frame buffer written two pixels per word, for shapes that store their short rows
+// themselves. These types may alias the 16-bit pixels and need only word alignment, so that a
+// board without unaligned stores can use them too.
+using PixelPair = uint32_t __attribute__((__may_alias__));
+typedef uint32_t PixelPairs2 __attribute__((__vector_size__(8), __aligned__(4), __may_alias__));
+typedef uint32_t PixelPairs4 __attribute__((__vector_size__(16), __aligned__(4), __may_alias__));
+
+// Pixels before the first whole word from `at` on: 0 or 1.
+inline size_t pixelsBeforeWord(const uint16_t* at) {
+    return (reinterpret_cast<uintptr_t>(at) >> 1) & 1;
+}
+
 // Tight row loops: count pixels set to index, or inverted.
 // The same run of count pixels on `rows` rows, `stride` pixels from one row's start to the next.
 void fillRows(uint16_t* first, size_t count, size_t rows, ptrdiff_t stride, uint16_t index);

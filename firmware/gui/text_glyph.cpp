@@ -28,10 +28,13 @@ GUI_COLOR mix(GUI_COLOR a, GUI_COLOR b, unsigned v) {
 
 // Blends of one ink onto the frame buffer at each coverage 0-15. Working a blend out costs nine
 // divisions, three of them by a variable on the board, but each field of the result depends only
-// on the same field of the pixel under it: the table holds the result's field for each coverage
-// and field value, filled as they are met, and emptied when the ink changes. 0 and 15 go through
-// it too (they give the pixel and the ink): a table hit costs less than a mispredicted branch on
-// the coverage of each pixel.
+// on the same field of the pixel under it: the field tables hold the result's field for each
+// coverage and field value, filled as they are met, and emptied when the ink changes. In front of
+// them, text mostly lands on pixels it has met just before (a plain background, or the same
+// text drawn again): each coverage keeps its last pixel and blend, and each byte of a 4-bit
+// bitmap its last two pixels and their blends, so that a byte's two pixels usually cost one
+// comparison. 0 and 15 go through the same steps (they give the pixel and the ink): a hit costs
+// less than a mispredicted branch on the coverage.
 class BlendTable {
   public:
     void use(GUI_COLOR color) {
@@ -40,20 +43,37 @@ class BlendTable {
         std::memset(red_, 0xFF, sizeof red_);
         std::memset(green_, 0xFF, sizeof green_);
         std::memset(blue_, 0xFF, sizeof blue_);
-        std::memset(recentKeys_, 0xFF, sizeof recentKeys_);
+        // Every entry starts as the blends over black.
+        for (unsigned v = 0; v < 16; ++v)
+            recent_[v] = static_cast<uint32_t>(fields(0, v)) << 16;
+        for (unsigned byte = 0; byte < 256; ++byte)
+            pairs_[byte] = Pair{0, recent_[byte >> 4] >> 16 | (recent_[byte & 0x0F] & 0xFFFF0000)};
+    }
+    // Both pixels of a 4-bit bitmap byte: its high half over the pixel in the low half of
+    // `unders`, its low half over the other.
+    uint32_t blendPair(uint32_t unders, unsigned byte) {
+        Pair& pair = pairs_[byte];
+        if (pair.unders == unders) return pair.blends;
+        pair.unders = unders;
+        pair.blends = blend(static_cast<uint16_t>(unders), byte >> 4) |
+                      static_cast<uint32_t>(blend(static_cast<uint16_t>(unders >> 16), byte & 0x0F)) << 16;
+        return pair.blends;
     }
     uint16_t blend(uint16_t under, unsigned v) {
-        const uint32_t key = under | v << 16;
-        const unsigned slot = ((under ^ v << 12) * 0x9E3779B1u) >> (32 - RECENT_BITS);
-        if (recentKeys_[slot] == key) return recent_[slot];
-        recentKeys_[slot] = key;
-        return recent_[slot] = fields(under, v);
+        uint32_t& recent = recent_[v];
+        if ((recent & 0xFFFF) == under) return static_cast<uint16_t>(recent >> 16);
+        const uint16_t result = fields(under, v);
+        recent = under | static_cast<uint32_t>(result) << 16;
+        return result;
     }
 
   private:
-    static constexpr unsigned RECENT_BITS = 9;
-    uint32_t recentKeys_[1u << RECENT_BITS];
-    uint16_t recent_[1u << RECENT_BITS];
+    // For each coverage the last pixel blended and its blend, pixel in the low half.
+    uint32_t recent_[16];
+    struct Pair {
+        uint32_t unders, blends;
+    };
+    Pair pairs_[256]; // the last pair of pixels under each byte value, and their blends
     uint16_t fields(uint16_t under, unsigned v) {
         uint32_t& red = red_[v][under >> 11];
         uint32_t& green = green_[v][(under >> 5) & 0x3F];
@@ -111,9 +131,9 @@ ptrdiff_t inkRow(const TextInk& ink, const uint8_t* row, int64_t c, int64_t last
     return at;
 }
 
-// The transparent mode's common case: two pixels from each byte of a 4-bit row.
-ptrdiff_t overRow4(const TextInk& ink, const uint8_t* row, int64_t c, int64_t last, ptrdiff_t at,
-                   ptrdiff_t step) {
+// The transparent mode's common case: two pixels from each byte of a 4-bit row. Blank bytes,
+// as in margins and gaps, leave their pixels alone.
+ptrdiff_t overRow4(const uint8_t* row, int64_t c, int64_t last, ptrdiff_t at, ptrdiff_t step) {
     if (c <= last && (c & 1)) {
         vram[at] = blendTable.blend(vram[at], row[c >> 1] & 0x0F);
         ++c;
@@ -121,21 +141,15 @@ ptrdiff_t overRow4(const TextInk& ink, const uint8_t* row, int64_t c, int64_t la
     }
     for (; c < last; c += 2) {
         const unsigned byte = row[c >> 1];
-        // Blank margins and gaps, and the solid strokes, come in runs.
         if (byte == 0) {
             at += 2 * step;
             continue;
         }
-        if (byte == 0xFF) {
-            vram[at] = ink.inkIndex;
-            vram[at + step] = ink.inkIndex;
-            at += 2 * step;
-            continue;
-        }
-        vram[at] = blendTable.blend(vram[at], byte >> 4);
-        at += step;
-        vram[at] = blendTable.blend(vram[at], byte & 0x0F);
-        at += step;
+        const uint32_t blends =
+            blendTable.blendPair(vram[at] | static_cast<uint32_t>(vram[at + step]) << 16, byte);
+        vram[at] = static_cast<uint16_t>(blends);
+        vram[at + step] = static_cast<uint16_t>(blends >> 16);
+        at += 2 * step;
     }
     if (c == last) {
         vram[at] = blendTable.blend(vram[at], row[c >> 1] >> 4);
@@ -151,7 +165,7 @@ void inkRows(const TextInk& ink, const uint8_t* row, uint16_t bytesPerLine, int6
              int64_t last, int64_t xDist, ptrdiff_t at, ptrdiff_t columnStep, ptrdiff_t rowStep) {
     for (int64_t r = 0; r < rows; ++r, row += bytesPerLine, at += rowStep) {
         if constexpr (Bits == 4 && Kind == TextInk::Kind::Over)
-            overRow4(ink, row, c, last, at, columnStep);
+            overRow4(row, c, last, at, columnStep);
         else
             inkRow<Bits, Kind>(ink, row, c, last, xDist, at, columnStep);
     }
