@@ -627,6 +627,49 @@ TEST_F(GuiShapes, FilledCirclesAreRoundAndCentred) {
     EXPECT_TRUE(lit().empty());
 }
 
+// Exactly the pixels with dx² + dy² <= r² + r, over a pattern that shows any store beside a row:
+// centres on even and odd columns (rows start on either half of a word), radii either side of
+// each choice of stores a row makes and of the size where small discs are stored directly, discs
+// that touch the screen's or the clip rectangle's sides and discs cut off at the top or bottom.
+TEST_F(GuiShapes, FilledCirclesHoldExactlyTheirPixels) {
+    struct Case {
+        int x, y, r;
+        GUI_RECT clip;
+    };
+    const GUI_RECT all{0, 0, 799, 479};
+    std::vector<Case> cases;
+    for (int r : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 33, 126, 127, 128, 200}) {
+        for (int x : {400, 401})
+            cases.push_back({x, 240, r, all});
+        cases.push_back({r, 240, r, all});                            // touches the left edge
+        cases.push_back({799 - r, 240, r, all});                      // touches the right edge
+        cases.push_back({r - 1, 240, r, all});                        // just over the left edge
+        cases.push_back({300, 3, r, all});                            // cut off at the top
+        cases.push_back({301, 478, r, all});                          // and at the bottom
+        cases.push_back({500, 240, r, {500 - r, 0, 500 + r, 479}});   // fits the clip exactly
+        cases.push_back({500, 240, r, {501 - r, 100, 500 + r, 300}}); // a column past the clip
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "centre " << c.x << "," << c.y << " r " << c.r << " clip x "
+                                        << c.clip.x0 << "-" << c.clip.x1);
+        pattern();
+        const test_screen::Picture before = test_screen::snapshot();
+        guiResetContext();
+        GUI_SetClipRect(&c.clip);
+        GUI_SetColor(0x3C5A96);
+        GUI_FillCircle(c.x, c.y, c.r);
+        const uint16_t ink = LCD_L0_Color2Index(0x3C5A96);
+        const int64_t limit = int64_t{c.r} * c.r + c.r;
+        ASSERT_TRUE(test_screen::matches([&](int x, int y) -> uint16_t {
+            const int64_t dx = x - c.x, dy = y - c.y;
+            const bool inside = x >= c.clip.x0 && x <= c.clip.x1 && y >= c.clip.y0 && y <= c.clip.y1;
+            return inside && dx * dx + dy * dy <= limit ? ink
+                                                        : before[static_cast<size_t>(y * LCD_WIDTH + x)];
+        }));
+    }
+    guiResetContext();
+}
+
 TEST_F(GuiShapes, CircleIsAClosedThinRingOnTheFilledCirclesEdge) {
     for (int r : {2, 3, 10, 57, 200}) {
         SCOPED_TRACE(r);
