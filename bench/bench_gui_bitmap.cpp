@@ -50,4 +50,6 @@ BENCHMARK(BM_DrawBitmapFullScreen);
 
 } // namespace
 
-int main(int argc, char** argv) { return runPixelBenchmarks(argc, argv, "BM_MemcpyPixels", "memcpy"); }
+int main(int argc, char** argv) {
+    return runPixelBenchmarks(argc, argv, "BM_MemcpyPixels", "memcpy");
+}

@@ -29,6 +29,9 @@ add_test(NAME scenario.readme_example
 # End-to-end: real clients of the simulated board.
 find_program(SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 
+# Every C++ source is laid out as .clang-format says.
+add_test(NAME format.clang_format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format)
+
 # The firmware's folders include one another only downwards (docs/ARCHITECTURE.md).
 add_test(NAME layers.folder_graph COMMAND ${SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR})
 file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)

@@ -186,7 +186,8 @@ void drawRleWhole(const GUI_BITMAP& bitmap, int x, int y) {
 }
 
 void drawRle(const Painter& painter, const GUI_BITMAP& bitmap, const Window& w, int x, int y) {
-    if (!painter.invert && w.cx0 == 0 && w.cy0 == 0 && w.cx1 == bitmap.XSize - 1 && w.cy1 == bitmap.YSize - 1) {
+    if (!painter.invert && w.cx0 == 0 && w.cy0 == 0 && w.cx1 == bitmap.XSize - 1 &&
+        w.cy1 == bitmap.YSize - 1) {
         drawRleWhole(bitmap, x, y);
         return;
     }

@@ -176,7 +176,7 @@ constexpr int GUI_WRAPMODE_NONE = 0, GUI_WRAPMODE_WORD = 1, GUI_WRAPMODE_CHAR = 
 // (yDist further down) at the left border.
 void GUI_DispString(const char* s);
 void GUI_DispStringAt(const char* s, int x, int y);
-void GUI_DispNextLine(); // cursor to the left border, one line down
+void GUI_DispNextLine();       // cursor to the left border, one line down
 void GUI_DispChar(uint16_t c); // one code, not decoded; '\n' as in GUI_DispString
 // The magnitude with leading zeros to at least `digits` digits, '-' before it for negatives.
 void GUI_DispDec(int32_t value, uint8_t digits);

@@ -33,8 +33,8 @@ Board& currentBoard() {
 
 Board::Board(Options options)
     : scheduler_(options.start), timer_(scheduler_, intc_, HAL_IRQ_TIMER), lcd_(scheduler_),
-      storage_(withBlankStorage(options.storage, ownsStorage_)), eeprom_(scheduler_, storage_), flash_(scheduler_, storage_),
-      irqEntry_(std::move(options.irqEntry)) {
+      storage_(withBlankStorage(options.storage, ownsStorage_)), eeprom_(scheduler_, storage_),
+      flash_(scheduler_, storage_), irqEntry_(std::move(options.irqEntry)) {
     const unsigned sources[PORTS] = {HAL_IRQ_UART0, HAL_IRQ_UART1};
     for (unsigned p = 0; p < PORTS; ++p) {
         uarts_[p] = new Uart(scheduler_, intc_, sources[p]);

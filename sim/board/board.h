@@ -33,7 +33,7 @@ namespace sim {
 using BoardEvent = Event;
 
 class Board {
-public:
+  public:
     static constexpr Time HAL_CALL_COST = NS_PER_US;
     // An on-chip register of a bus controller that the drivers poll byte by byte (SPI): a fraction
     // of the general cost, so that streaming a resource image takes about as long as on the board.
@@ -42,8 +42,8 @@ public:
 
     struct Options {
         Time start = 0;
-        std::function<void()> irqEntry;   // the firmware's interrupt entry
-        BoardStorage storage;             // EEPROM and Data Flash contents (blank when not given)
+        std::function<void()> irqEntry; // the firmware's interrupt entry
+        BoardStorage storage;           // EEPROM and Data Flash contents (blank when not given)
     };
 
     explicit Board(Options options);
@@ -69,8 +69,8 @@ public:
 
     // --- the processor, as the HAL sees it
     void halCall(Time cost = HAL_CALL_COST); // the cost of one HAL operation, then pending interrupts
-    void idle();                // on to the next event, then pending interrupts
-    void busy(Time duration);   // a HAL operation that keeps the processor for a while
+    void idle();                             // on to the next event, then pending interrupts
+    void busy(Time duration);                // a HAL operation that keeps the processor for a while
     uint32_t irqDisable();
     void irqRestore(uint32_t previous);
     void irqEnable();
@@ -83,7 +83,9 @@ public:
     // Called when the clock reaches the limit. It must raise the limit or not return.
     std::function<void()> yieldHook;
     // Makes the board yield at the next opportunity (a stop condition was met).
-    void stopSoon() { if (limit_ > now()) limit_ = now(); }
+    void stopSoon() {
+        if (limit_ > now()) limit_ = now();
+    }
     // Runs the devices and interrupts up to `t` with no firmware main line running.
     void runUntil(Time t);
     // Called by the watchdog restart; must not return.
@@ -102,7 +104,7 @@ public:
         if (onEvent) onEvent(Event{now(), kind, port, value});
     }
 
-private:
+  private:
     void advanceTo(Time target);
     void deliverInterrupts();
     void reachLimit();
@@ -124,7 +126,7 @@ private:
     I2cEeprom eeprom_;
     SpiFlash flash_;
     std::function<void()> irqEntry_;
-    bool irqEnabled_ = false;   // the processor starts with interrupts masked
+    bool irqEnabled_ = false; // the processor starts with interrupts masked
     bool inHandler_ = false;
     Time limit_ = TIME_NEVER;
     std::array<bool, PORTS> listening_{};

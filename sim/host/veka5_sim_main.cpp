@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "firmware/board/hal.h"
-#include "firmware/core/startup.h"
 #include "firmware/common/version.h"
+#include "firmware/core/startup.h"
 #include "sim/host/attachments/attachment.h"
 #include "sim/host/board_link.h"
 #include "sim/host/flash_image.h"

@@ -13,7 +13,7 @@ void Uart::setBaud(uint32_t baud) {
 
 void Uart::received(uint8_t byte, bool framingError) {
     if (framingError) ++framingErrors_;
-    if (rxHolding_) ++overruns_;   // the unread byte is overwritten, as the silicon does
+    if (rxHolding_) ++overruns_; // the unread byte is overwritten, as the silicon does
     rxHolding_ = byte;
     updateLine();
 }
@@ -26,7 +26,7 @@ uint8_t Uart::read() {
 }
 
 void Uart::write(uint8_t byte) {
-    if (txHolding_) return;   // a write into a full holding register is lost
+    if (txHolding_) return; // a write into a full holding register is lost
     txHolding_ = byte;
     if (!shifting_) startShift();
     updateLine();

@@ -14,7 +14,7 @@
 namespace sim {
 
 class Uart {
-public:
+  public:
     Uart(Scheduler& scheduler, InterruptController& intc, unsigned source);
 
     // The line from the host, sampled at this UART's rate; the host end transmits into it.
@@ -29,10 +29,16 @@ public:
     bool txReady() const { return !txHolding_.has_value(); }
     bool txEmpty() const { return !txHolding_ && !shifting_; }
     void write(uint8_t byte);
-    void enableRxIrq(bool on) { rxIrq_ = on; updateLine(); }
+    void enableRxIrq(bool on) {
+        rxIrq_ = on;
+        updateLine();
+    }
     bool rxIrqEnabled() const { return rxIrq_; }
     unsigned irqSource() const { return source_; }
-    void enableTxIrq(bool on) { txIrq_ = on; updateLine(); }
+    void enableTxIrq(bool on) {
+        txIrq_ = on;
+        updateLine();
+    }
     bool rts() const { return rts_; }
     void setRts(bool high) {
         rts_ = high;
@@ -48,7 +54,7 @@ public:
     uint32_t overruns() const { return overruns_; }
     uint32_t framingErrors() const { return framingErrors_; }
 
-private:
+  private:
     void received(uint8_t byte, bool framingError);
     void startShift();
     void updateLine();
