@@ -1,6 +1,7 @@
 # Everyday commands. Each one first installs whatever Debian packages are missing.
 STATE ?= build/state
 FUZZ_SECONDS ?= 20
+ARGS ?=
 FUZZ_RUNS ?= 10000000
 FUZZ_WORKERS ?= 6
 
@@ -19,7 +20,7 @@ build: deps
 run: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release --target veka5-sim demo-resources
-	@scripts/start-board build/bin/release $(STATE) --screenshot build/screen.png
+	@scripts/start-board build/bin/release $(STATE) --screenshot build/screen.png $(ARGS)
 
 # Every test, the ARM build and every fuzzer for FUZZ_SECONDS; the last line is the verdict.
 test: build firmware-arm fuzz-build
