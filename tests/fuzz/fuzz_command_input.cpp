@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "firmware/board/interrupt.h"
 #include "firmware/board/timer.h"
@@ -19,6 +18,7 @@
 #include "firmware/core/main_loop.h"
 #include "firmware/serial/serial_ports.h"
 #include "sim/board/board.h"
+#include "tests/fuzz/fuzz_storage.h"
 
 namespace {
 
@@ -61,13 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= 2;
     if (auxBytes > size) auxBytes = size;
 
-    // The board's storage is mapped once: mapping and blanking it per input would cost more than the input.
-    static sim::BoardStorage storage = [] {
-        sim::BoardStorage s;
-        std::string error;
-        if (!sim::openBoardStorage(sim::StorageOptions{}, s, error)) __builtin_trap();
-        return s;
-    }();
+    sim::BoardStorage& storage = fuzz::boardStorage();
     sim::Board board({0, irq_handler, storage});
     board.setLimit(BUDGET);
     board.yieldHook = [] { throw BudgetSpent{}; };

@@ -6,7 +6,6 @@
 // rather than 2); the rest is the Data Flash from address 0.
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "firmware/board/interrupt.h"
 #include "firmware/board/timer.h"
@@ -21,6 +20,7 @@
 #include "firmware/serial/serial_ports.h"
 #include "firmware/storage/serial_flash.h"
 #include "sim/board/board.h"
+#include "tests/fuzz/fuzz_storage.h"
 
 namespace {
 
@@ -64,12 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t control = data[0];
     ++data;
     --size;
-    static sim::BoardStorage storage = [] {
-        sim::BoardStorage s;
-        std::string error;
-        if (!sim::openBoardStorage(sim::StorageOptions{}, s, error)) __builtin_trap();
-        return s;
-    }();
+    sim::BoardStorage& storage = fuzz::boardStorage();
     // What the last input left is blanked again; so is the part of the buffer a load can reach.
     std::memset(storage.flash, 0xFF, MAX_INPUT + MAX_TAIL);
     std::memcpy(storage.flash, data, size);

@@ -4,7 +4,6 @@
 // or banner) and the first passes of the main loop. No crash, no hang, no access outside a buffer.
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
@@ -18,6 +17,7 @@
 #include "firmware/storage/i2c_eeprom.h"
 #include "firmware/storage/serial_flash.h"
 #include "sim/board/board.h"
+#include "tests/fuzz/fuzz_storage.h"
 
 namespace {
 
@@ -31,13 +31,7 @@ constexpr sim::Time BUDGET = 60 * sim::NS_PER_MS;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > sim::EEPROM_SIZE) return 0;
-    // Mapped once: mapping and blanking a Data Flash per input would cost more than the input.
-    static sim::BoardStorage storage = [] {
-        sim::BoardStorage s;
-        std::string error;
-        if (!sim::openBoardStorage(sim::StorageOptions{}, s, error)) __builtin_trap();
-        return s;
-    }();
+    sim::BoardStorage& storage = fuzz::boardStorage();
     std::memset(storage.eeprom, 0xFF, sim::EEPROM_SIZE);
     std::memcpy(storage.eeprom, data, size);
 
@@ -47,17 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splashShown = 0;
     try {
         // As the reset entry runs it, without the waits for the panel's supplies.
-        interrupt_init();
-        InitEverything();
-        ZQ_EEPROM_Load();
-        ZQ_COM_Init0();
-        ZQ_COM_Init1();
-        ZQ_EEPROM_Init();
-        if (!rs485ModeOn() && eepromData.mainPort == 1) {
-            makeUart1Main();
-            prevMain = 1;
-        }
-        GUI_Init();
+        startUpThrough(StartupStep::Library);
         ZQ_Panel_Power(true);
         ZQ_LCD_Data(true);
         ZQ_Load_ExtMem();

@@ -27,13 +27,8 @@ class GuiBitmapTest : public ::testing::Test {
 
     // Every screen pixel is the image's where it lies on screen and inside `clip`, GROUND elsewhere.
     static void expectScreen(const Image& image, int x, int y, GUI_RECT clip = {0, 0, 799, 479}) {
-        EXPECT_TRUE(test_screen::matches([&](int sx, int sy) -> uint16_t {
-            const int ix = sx - x, iy = sy - y;
-            const bool inside = iy >= 0 && iy < static_cast<int>(image.size()) && ix >= 0 &&
-                                ix < static_cast<int>(image[0].size()) && sx >= clip.x0 && sx <= clip.x1 &&
-                                sy >= clip.y0 && sy <= clip.y1;
-            return inside ? image[iy][ix] : GROUND;
-        }));
+        EXPECT_TRUE(test_screen::matches(
+            test_screen::placed(image, x, y, GROUND, {clip.x0, clip.y0, clip.x1, clip.y1})));
     }
     static void expectUntouched() { expectScreen({{}}, 0, 0, {1, 1, 0, 0}); }
 };

@@ -74,6 +74,20 @@ inline Rect onScreen(Rect r) {
 using Expected = std::function<uint16_t(int x, int y)>;
 using Predicate = std::function<bool(uint16_t index)>;
 
+using Rows = std::vector<std::vector<uint16_t>>; // a picture, top row first
+
+// What a picture drawn at (x, y) leaves on a screen of `ground`: its pixels where it lies inside
+// `clip`, `ground` everywhere else.
+inline Expected placed(const Rows& picture, int x, int y, uint16_t ground, Rect clip = SCREEN) {
+    return [&picture, x, y, ground, clip](int sx, int sy) -> uint16_t {
+        const int px = sx - x, py = sy - y;
+        const bool inside = py >= 0 && py < static_cast<int>(picture.size()) && px >= 0 &&
+                            px < static_cast<int>(picture[0].size()) && sx >= clip.x0 && sx <= clip.x1 &&
+                            sy >= clip.y0 && sy <= clip.y1;
+        return inside ? picture[py][px] : ground;
+    };
+}
+
 // Whether every pixel of `area` holds what `expected` gives for it; when not, the count of
 // differing pixels and the first few (in row order) with what they hold and should.
 inline ::testing::AssertionResult matches(const Expected& expected, Rect area = SCREEN) {
