@@ -29,9 +29,6 @@
 
 namespace sim {
 
-// Kept for the device tests that name it so.
-using BoardEvent = Event;
-
 class Board {
   public:
     static constexpr Time HAL_CALL_COST = NS_PER_US;

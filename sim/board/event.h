@@ -20,7 +20,6 @@ enum class EventKind : uint8_t {
 };
 
 struct Event {
-    using Kind = EventKind;
     Time time;
     EventKind kind;
     uint8_t port;

@@ -68,7 +68,7 @@ struct RigOptions {
     StartupStep through = StartupStep::Screen;
     std::function<void(EepromRecord&)> settings;
     std::vector<uint8_t> flash;
-    std::function<void(const sim::BoardEvent&)> alsoSee;
+    std::function<void(const sim::Event&)> alsoSee;
     bool eepromPresent = true;
     uint8_t flashCapacity = 0x16;
     std::function<void(uint8_t* eeprom)> eeprom;
@@ -82,8 +82,8 @@ inline void bannerOff(EepromRecord& r) {
 class FirmwareRig {
   public:
     explicit FirmwareRig(RigOptions options = {}) : storage_(openStorage(options)), board_(prepare(options)) {
-        board_->onEvent = [this, see = options.alsoSee](const sim::BoardEvent& e) {
-            if (e.kind == sim::BoardEvent::Kind::HostReceived && e.port == 0) sent_ += char(e.value);
+        board_->onEvent = [this, see = options.alsoSee](const sim::Event& e) {
+            if (e.kind == sim::EventKind::HostReceived && e.port == 0) sent_ += char(e.value);
             if (see) see(e);
         };
         if (++broughtUp() > 1)
@@ -110,7 +110,6 @@ class FirmwareRig {
         all.swap(sent_);
         return all;
     }
-    void forget() { sent_.clear(); }
 
     // A command handler with its line in a writable buffer of exactly the line's size.
     unsigned run(unsigned (*handler)(char*), const std::string& text) {

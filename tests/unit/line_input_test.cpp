@@ -25,8 +25,8 @@ constexpr size_t LINE_CAPACITY = 129; // the main loop's line buffer
 class LineInputTest : public ::testing::Test {
   protected:
     std::string fromController[2]; // what each host has received
-    test_rig::FirmwareRig rig{{.through = StartupStep::Ports, .alsoSee = [this](const sim::BoardEvent& e) {
-                                   if (e.kind == sim::BoardEvent::Kind::HostReceived)
+    test_rig::FirmwareRig rig{{.through = StartupStep::Ports, .alsoSee = [this](const sim::Event& e) {
+                                   if (e.kind == sim::EventKind::HostReceived)
                                        fromController[e.port] += char(e.value);
                                }}};
     sim::Board& board = rig.board();

@@ -42,9 +42,9 @@ struct Rig {
     std::vector<PinChange> pins;
     sim::Time mark = 0;
     test_rig::FirmwareRig firmware{
-        {.through = StartupStep::Ports, .alsoSee = [this](const sim::BoardEvent& e) {
+        {.through = StartupStep::Ports, .alsoSee = [this](const sim::Event& e) {
              auto pin = static_cast<HalPin>(e.port);
-             if (e.kind == sim::BoardEvent::Kind::Pin &&
+             if (e.kind == sim::EventKind::Pin &&
                  (pin == HalPin::PanelPower || pin == HalPin::LcdDataEnable || pin == HalPin::InverterEnable))
                  pins.push_back({pin, e.value != 0, e.time - mark});
          }}};

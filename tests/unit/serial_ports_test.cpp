@@ -17,15 +17,15 @@
 
 namespace {
 
-using Kind = sim::BoardEvent::Kind;
+using Kind = sim::EventKind;
 
 // The controller brought up as far as its open ports, on the default settings of a blank
 // EEPROM; what each host receives and port 1's driver-enable line are recorded.
 class SerialPortsTest : public ::testing::Test {
   protected:
     std::string fromController[2];
-    std::vector<sim::BoardEvent> events;
-    test_rig::FirmwareRig rig{{.through = StartupStep::Ports, .alsoSee = [this](const sim::BoardEvent& e) {
+    std::vector<sim::Event> events;
+    test_rig::FirmwareRig rig{{.through = StartupStep::Ports, .alsoSee = [this](const sim::Event& e) {
                                    if (e.kind == Kind::HostReceived) fromController[e.port] += char(e.value);
                                    if (e.kind == Kind::HostReceived || e.kind == Kind::Rts)
                                        events.push_back(e);
