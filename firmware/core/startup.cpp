@@ -9,12 +9,14 @@
 #include "firmware/board/timer.h"
 #include "firmware/common/version.h"
 #include "firmware/config/settings.h"
+#include "firmware/core/interpreter.h"
 #include "firmware/core/main_loop.h"
 #include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/drawing_state.h"
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/screen_clear.h"
 #include "firmware/gui/gui.h"
+#include "firmware/macros/macro_links.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
@@ -102,7 +104,8 @@ void runStartupStep(StartupStep step) {
         break;
     case StartupStep::Ports: loadSettingsAndOpenPorts(); break;
     case StartupStep::Library:
-        GUI_Init(); // the graphics library starts the display controller
+        linkLineInterpreter(parse_command); // macros and animations run their lines through it
+        GUI_Init();                         // the graphics library starts the display controller
         break;
     case StartupStep::Panel: powerUpPanel(); break;
     case StartupStep::Image:
