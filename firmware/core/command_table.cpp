@@ -23,6 +23,7 @@
 #include "firmware/services/led_commands.h"
 #include "firmware/services/panel_adjust.h"
 #include "firmware/services/panel_commands.h"
+#include "firmware/services/text_output_commands.h"
 #include "firmware/services/wait_command.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.
@@ -193,9 +194,9 @@ constexpr CommandRow ROWS[] = {
     scan<COLORS_BY_NAME_FORMAT, 2>(64, CmdColorsByValue),
     prefix(65, "tm", CmdTextMode),
     scan<TEXT_CURSOR_FORMAT, 2>(66, CmdTextCursor),
-    prefix(67, "out", CmdNotBuilt),
-    prefix(68, "aout", CmdNotBuilt),
-    prefix(69, "auxIO", CmdNotBuilt),
+    prefix(67, "out", CmdOut),
+    prefix(68, "aout", CmdAuxOut),
+    prefix(69, "auxIO", CmdAuxIO),
     leading(70, "o", CmdOrigin),
     prefix(71, "v on", CmdDisplayOn),
     prefix(71, "v of", CmdDisplayOff),
@@ -252,7 +253,7 @@ constexpr CommandRow ROWS[] = {
     exact(107, "*ZQ", CmdNotBuilt),
     exact(108, "*ever", CmdNotBuilt),
     exact(109, "*prevCons", CmdPrevCons),
-    prefix(110, "*auxEsc", CmdNotBuilt),
+    prefix(110, "*auxEsc", CmdAuxEsc),
     exact(111, "*com1main", CmdCom1Main),
     exact(111, "*com0main", CmdCom0Main),
     scan<"*debugTouch %d", 1>(112, CmdNotBuilt),

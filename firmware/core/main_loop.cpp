@@ -9,6 +9,7 @@
 #include "firmware/common/settings_record.h"
 #include "firmware/common/text_utils.h"
 #include "firmware/core/interpreter.h"
+#include "firmware/serial/aux_forwarding.h"
 #include "firmware/serial/crc16.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"
@@ -110,8 +111,9 @@ const char* replyFor(unsigned result) {
 }
 
 bool mainLoopPass() {
+    bool serviced = forwardAuxInput();
     switch (isLineAvail()) {
-    case 0: return false;
+    case 0: return serviced;
     case 2: txString("^\r"); return true;
     case 3: txString("!\r"); return true;
     default: break;
