@@ -17,6 +17,7 @@
 #include "firmware/graphics/drawing_state_commands.h"
 #include "firmware/graphics/shape_commands.h"
 #include "firmware/graphics/text_commands.h"
+#include "firmware/macros/macro_commands.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/resources/resource_commands.h"
 #include "firmware/services/flash_commands.h"
@@ -154,12 +155,12 @@ constexpr CommandRow ROWS[] = {
     prefix(34, "xbl on", CmdBacklightOn),
     prefix(34, "xbl of", CmdBacklightOff),
     prefix(35, "xa", CmdNotBuilt),
-    scan<"set i%d %d", 2>(36, CmdNotBuilt),
-    scan<"set s%d", 1>(37, CmdNotBuilt),
-    prefix(38, "mpush", CmdNotBuilt),
-    prefix(39, "mpop", CmdNotBuilt),
-    leading(40, "m", CmdNotBuilt),
-    leading(40, "\x82", CmdNotBuilt), // the binary run-macro command, 0x82 'M' n
+    scan<SET_INTEGER_FORMAT, 2>(36, CmdSetInteger),
+    scan<SET_STRING_FORMAT, 1>(37, CmdSetString),
+    prefix(38, "mpush", CmdPush),
+    prefix(39, "mpop", CmdPop),
+    leading(40, "m", CmdRunMacro),
+    leading(40, "\x82", CmdRunMacro), // the binary run-macro command, 0x82 'M' n
     scan<DRAW_BITMAP_FORMAT, 3>(41, CmdDrawBitmap),
     scan<DRAW_BITMAP_KEYED_FORMAT, 4>(42, CmdDrawBitmapKeyed),
     scan<DRAW_BITMAP_CLIPPED_FORMAT, 7>(43, CmdDrawBitmapClipped),
@@ -236,11 +237,11 @@ constexpr CommandRow ROWS[] = {
     scan<"svc %d %d", 2>(95, CmdNotBuilt),
     exact(96, "*getTouch", CmdNotBuilt),
     prefix(97, "xbb", CmdBrightness),
-    scan<"*macdebug %d", 1>(98, CmdNotBuilt),
+    scan<MACRO_DEBUG_FORMAT, 1>(98, CmdMacroDebug),
     scan<"*binr %d", 1>(99, CmdNotBuilt),
-    prefix(100, "*macnote", CmdNotBuilt),
-    prefix(101, "*DEMOMAC", CmdNotBuilt),
-    prefix(101, "*PONMAC", CmdNotBuilt),
+    prefix(100, "*macnote", CmdMacroNote),
+    prefix(101, "*DEMOMAC", CmdDemoMacro),
+    prefix(101, "*PONMAC", CmdPowerOnMacro),
     prefix(102, "*SPL", CmdSplash),
     prefix(103, "*MFGRESET", CmdFactoryReset),
     prefix(103, "*RESET", CmdReset),

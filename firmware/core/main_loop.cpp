@@ -9,7 +9,9 @@
 #include "firmware/common/settings_record.h"
 #include "firmware/common/text_utils.h"
 #include "firmware/core/interpreter.h"
+#include "firmware/macros/macro_engine.h"
 #include "firmware/serial/aux_forwarding.h"
+#include "firmware/serial/binary_mode.h"
 #include "firmware/serial/crc16.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"
@@ -35,6 +37,34 @@ bool isRunMacroRequest(const char* line) {
     int number = 0;
     if (line[0] == 'm') return std::sscanf(line, "m%d", &number) == 1 && number > 0;
     return static_cast<unsigned char>(line[0]) == 0x82 && line[1] == 'M' && line[2] != 0;
+}
+
+constexpr uint8_t NOTIFY_START = 1;
+constexpr uint8_t NOTIFY_END = 2;
+constexpr uint8_t NOTIFY_BOTH = 3;
+
+// "m%d\r" / "e%d\r", or while binary replies are on the letter in capitals and the macro number
+// as one byte.
+void notifyMacro(char letter, int number) {
+    char text[16];
+    if (binaryResponses)
+        std::snprintf(text, sizeof text, "%c%c", letter - 'a' + 'A', static_cast<char>(number));
+    else
+        std::snprintf(text, sizeof text, "%c%d\r", letter, number);
+    txNotify(text);
+}
+
+// The macro a touch event scheduled, between its start and end notifications; false when none
+// was pending.
+bool runScheduledMacro() {
+    const int number = pendingMacro();
+    if (!number) return false;
+    systemLed(true);
+    if (macroNotify == NOTIFY_START || macroNotify == NOTIFY_BOTH) notifyMacro('m', number);
+    processScheduledMacro();
+    if (macroNotify == NOTIFY_END || macroNotify == NOTIFY_BOTH) notifyMacro('e', number);
+    systemLed(false);
+    return true;
 }
 
 void sendReply(unsigned result) {
@@ -112,6 +142,7 @@ const char* replyFor(unsigned result) {
 
 bool mainLoopPass() {
     bool serviced = forwardAuxInput();
+    serviced = runScheduledMacro() || serviced;
     switch (isLineAvail()) {
     case 0: return serviced;
     case 2: txString("^\r"); return true;

@@ -16,6 +16,7 @@
 #include "firmware/graphics/font_table.h"
 #include "firmware/graphics/screen_clear.h"
 #include "firmware/gui/gui.h"
+#include "firmware/macros/macro_engine.h"
 #include "firmware/macros/macro_links.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/serial/line_input.h"
@@ -85,6 +86,8 @@ void showStartupScreen() {
     settingsEepromWrite(EEPROM_START_MARKER, 0xA5); // nothing reads it; units in the field expect it
     // A host that sent ESC and CR during start-up skips the power-on macro and the splash.
     bool escaped = checkEscape() != 0;
+    if (!escaped && eepromData.PONMAC >= 1 && eepromData.PONMAC <= 254)
+        processMacro(eepromData.PONMAC, nullptr, nullptr);
     if (eepromData.splashOn == MARKER_ON && !escaped && !splashShown) {
         showSplash();
     } else if (eepromData.bannerOff != MARKER_ON) {
@@ -105,7 +108,8 @@ void runStartupStep(StartupStep step) {
     case StartupStep::Ports: loadSettingsAndOpenPorts(); break;
     case StartupStep::Library:
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
-        GUI_Init();                         // the graphics library starts the display controller
+        ZQ_Macros_Init();
+        GUI_Init(); // the graphics library starts the display controller
         break;
     case StartupStep::Panel: powerUpPanel(); break;
     case StartupStep::Image:

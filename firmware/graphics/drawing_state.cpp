@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "color_syntax.h"
+#include "firmware/macros/macro_engine.h"
 #include "font_table.h"
 
 int32_t Origin_X = 0;
@@ -55,9 +56,8 @@ void RestoreState(const GDIStateEntry& entry) {
     curTextMode = entry.textModeName;
 }
 
-// The macro engine is not in yet, and without it every command runs at depth 0.
 unsigned currentMacroDepth() {
-    return 0;
+    return macroDepth;
 }
 
 void GUIDEMO_SetTextBorder(int32_t x) {

@@ -1,0 +1,3 @@
+#include "binary_mode.h"
+
+uint8_t binaryResponses = 0;
