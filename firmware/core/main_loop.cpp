@@ -9,6 +9,7 @@
 #include "firmware/common/settings_record.h"
 #include "firmware/common/text_utils.h"
 #include "firmware/core/interpreter.h"
+#include "firmware/graphics/animation.h"
 #include "firmware/serial/crc16.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"
@@ -110,6 +111,7 @@ const char* replyFor(unsigned result) {
 }
 
 bool mainLoopPass() {
+    handle_animation();
     switch (isLineAvail()) {
     case 0: return false;
     case 2: txString("^\r"); return true;
