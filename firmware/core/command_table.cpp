@@ -13,6 +13,7 @@
 #include "firmware/core/command_matcher.h"
 #include "firmware/core/interpreter.h"
 #include "firmware/core/system_commands.h"
+#include "firmware/graphics/animation_commands.h"
 #include "firmware/graphics/bitmap_commands.h"
 #include "firmware/graphics/drawing_state_commands.h"
 #include "firmware/graphics/shape_commands.h"
@@ -119,19 +120,19 @@ constexpr CommandRow ROWS[] = {
     prefix(7, "*rs485", CmdNotBuilt),
     exact(8, "ss", CmdSaveState),
     exact(9, "sr", CmdRestoreState),
-    prefix(10, "anic", CmdNotBuilt),
-    scan<"tfd %d %d", 2>(11, CmdNotBuilt),
-    scan<"anid %d %d", 2>(11, CmdNotBuilt),
-    scan<"anix %d", 1>(12, CmdNotBuilt),
-    scan<"tfx %d", 1>(13, CmdNotBuilt),
-    prefix(14, "anis", CmdNotBuilt),
-    scan<"tfe %d", 1>(15, CmdNotBuilt),
-    scan<"anie %d", 1>(15, CmdNotBuilt),
-    prefix(16, "ani ", CmdNotBuilt),
-    prefix(16, "ani+ ", CmdNotBuilt),
-    prefix(17, "tf ", CmdNotBuilt),
-    prefix(18, "tf", CmdNotBuilt),
-    prefix(18, "ani", CmdNotBuilt),
+    prefix(10, "anic", CmdAnimationClear),
+    scan<FLASH_FRAME_FORMAT, 2>(11, CmdFlashFrame),
+    scan<ANIMATION_FRAME_FORMAT, 2>(11, CmdAnimationFrame),
+    scan<ANIMATION_DELETE_FORMAT, 1>(12, CmdAnimationDelete),
+    scan<FLASH_DELETE_FORMAT, 1>(13, CmdFlashDelete),
+    prefix(14, "anis", CmdAnimationRewind),
+    scan<FLASH_ENABLE_FORMAT, 1>(15, CmdFlashEnable),
+    scan<ANIMATION_ENABLE_FORMAT, 1>(15, CmdAnimationEnable),
+    prefix(16, "ani ", CmdAnimationLine),
+    prefix(16, "ani+ ", CmdAnimationLine),
+    prefix(17, "tf ", CmdFlashingText),
+    prefix(18, "tf", CmdAnimationReport),
+    prefix(18, "ani", CmdAnimationReport),
     prefix(19, "tu ", CmdTextUnquoted),
     prefix(20, "ts", CmdTextVerbatim),
     prefix(20, "t ", CmdText),

@@ -9,6 +9,7 @@
 #include "firmware/common/settings_record.h"
 #include "firmware/common/text_utils.h"
 #include "firmware/core/interpreter.h"
+#include "firmware/graphics/animation.h"
 #include "firmware/macros/macro_engine.h"
 #include "firmware/serial/aux_forwarding.h"
 #include "firmware/serial/binary_mode.h"
@@ -141,6 +142,8 @@ const char* replyFor(unsigned result) {
 }
 
 bool mainLoopPass() {
+    // Touch handling joins here, first in the pass.
+    handle_animation();
     bool serviced = forwardAuxInput();
     serviced = runScheduledMacro() || serviced;
     switch (isLineAvail()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation.h"
 #include "color_syntax.h"
 #include "drawing_state.h"
 #include "firmware/board/lcd_driver.h"
@@ -123,7 +124,7 @@ unsigned CmdWritePixel(char* line) {
 }
 
 unsigned CmdClearScreen(char*) {
-    // Animations are reset first once they exist.
+    init_animation(); // "z" ends the animations too; "zs" leaves them running
     GUIDEMO_Clear(0);
     return RESULT_OK;
 }

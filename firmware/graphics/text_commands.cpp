@@ -132,24 +132,6 @@ unsigned drawQuotedText(const char* text, const char* words) {
     return 1;
 }
 
-char horizontalName(int align) {
-    switch (align & GUI_TA_HORIZONTAL) {
-    case GUI_TA_LEFT: return 'L';
-    case GUI_TA_RIGHT: return 'R';
-    case GUI_TA_HCENTER: return 'C';
-    default: return 'X';
-    }
-}
-
-char verticalName(int align) {
-    switch (align & GUI_TA_VERTICAL) {
-    case GUI_TA_TOP: return 'T';
-    case GUI_TA_BOTTOM: return 'B';
-    case GUI_TA_BASELINE: return 'L';
-    default: return 'C';
-    }
-}
-
 int horizontalOf(char c) {
     switch (c) {
     case 'L':
@@ -228,11 +210,28 @@ unsigned CmdTextMode(char* line) {
     return setTextMode(word) ? 1 : 0;
 }
 
+AlignmentLetters alignmentLetters(int align) {
+    AlignmentLetters letters = {'X', 'C'};
+    switch (align & GUI_TA_HORIZONTAL) {
+    case GUI_TA_LEFT: letters.horizontal = 'L'; break;
+    case GUI_TA_RIGHT: letters.horizontal = 'R'; break;
+    case GUI_TA_HCENTER: letters.horizontal = 'C'; break;
+    default: break;
+    }
+    switch (align & GUI_TA_VERTICAL) {
+    case GUI_TA_TOP: letters.vertical = 'T'; break;
+    case GUI_TA_BOTTOM: letters.vertical = 'B'; break;
+    case GUI_TA_BASELINE: letters.vertical = 'L'; break;
+    default: break;
+    }
+    return letters;
+}
+
 unsigned CmdTextAlign(char* line) {
     char h = 0, v = 0;
     if (std::sscanf(line, "ta %c%c", &h, &v) != 2) {
-        int align = GUI_GetTextAlign();
-        pout("%c%c\r", horizontalName(align), verticalName(align));
+        const AlignmentLetters letters = alignmentLetters(GUI_GetTextAlign());
+        pout("%c%c\r", letters.horizontal, letters.vertical);
         return 1;
     }
     int horizontal = horizontalOf(h);

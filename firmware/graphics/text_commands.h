@@ -14,6 +14,13 @@ unsigned CmdTextKeepMode(char* line);
 unsigned CmdTextMode(char* line);
 // "ta": reports the alignment; "ta %c%c" sets it.
 unsigned CmdTextAlign(char* line);
+// The letters "ta" reports for a library alignment: horizontal L, R, C or X; vertical T, B,
+// L (baseline) or C.
+struct AlignmentLetters {
+    char horizontal;
+    char vertical;
+};
+AlignmentLetters alignmentLetters(int align);
 // "f": the current font's name.
 unsigned CmdFontName(char* line);
 // "f?": the public font names, then the stored fonts.
