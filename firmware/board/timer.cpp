@@ -12,6 +12,14 @@ volatile uint32_t typematicTimer;
 volatile int32_t animateTimer = -1;
 volatile uint32_t ledFlashTimer;
 
+namespace {
+TickService touchSampler;
+}
+
+void linkTouchSampler(TickService sampler) {
+    touchSampler = sampler;
+}
+
 void ZQ_TimerInit() {
     hal_timer_start(TIMER_COUNTS_PER_MS);
     interrupt_set_isr(HAL_IRQ_TIMER, msec_timer_isr);
@@ -26,6 +34,7 @@ void msec_timer_isr() {
     if (gpTimer) gpTimer = gpTimer - 1;
     if (typematicTimer) typematicTimer = typematicTimer - 1;
     if (animateTimer > 0) animateTimer = animateTimer - 1;
+    if (touchSampler) touchSampler();
     ledFlashService();
     hal_timer_ack();
 }

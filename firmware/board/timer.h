@@ -15,6 +15,11 @@ extern volatile uint32_t ledFlashTimer;
 void ZQ_TimerInit();
 void msec_timer_isr();
 
+// The touch sampler takes its step in the tick, after the countdowns. Touch sits above the
+// board, so it links its sampler in at its start-up; until then the tick samples nothing.
+using TickService = void (*)();
+void linkTouchSampler(TickService sampler);
+
 void ZQ_Delay_uSec(unsigned us);
 void ZQ_Delay(unsigned ms);
 void Delay_uSec(unsigned us);

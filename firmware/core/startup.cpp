@@ -24,6 +24,7 @@
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "firmware/storage/serial_flash.h"
+#include "firmware/touch/touch_sensing.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void runStartupStep(StartupStep step) {
     case StartupStep::Library:
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
         ZQ_Macros_Init();
+        ZQ_Touch_Init();
         GUI_Init(); // the graphics library starts the display controller
         break;
     case StartupStep::Panel: powerUpPanel(); break;

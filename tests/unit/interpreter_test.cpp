@@ -236,9 +236,9 @@ TEST_F(Interpreter, TheOrderDecides) {
 
 TEST_F(Interpreter, ResultsOfTheRowsOwnedHere) {
     const std::pair<const char*, unsigned> cases[] = {
-        {"*SERR", 0}, {"*IERR", 2}, {"sb 5", 1}, {"su", 1},   {"SB 1 2", 1}, {"SU", 1},
-        {"//", 1},    {"su ", 0},   {"zz", 0},   {"tclr", 0}, // a row not built yet holds its place with the
-                                                              // error result
+        {"*SERR", 0}, {"*IERR", 2}, {"sb 5", 1}, {"su", 1},     {"SB 1 2", 1}, {"SU", 1},
+        {"//", 1},    {"su ", 0},   {"zz", 0},   {"lv 1 2", 0}, // a row not built yet holds its place with
+                                                                // the error result
     };
     for (auto [line, result] : cases)
         EXPECT_EQ(run(line), result) << line;

@@ -1,0 +1,14 @@
+// Start-up of touch sensing.
+#include "firmware/board/timer.h"
+#include "touch_sensing.h"
+
+void ZQ_Touch_Init() {
+    // Every hot spot free: the hot-spot table's clear is called here.
+    InitTouch();
+    uint32_t x, y;
+    ReadTouch(&x, &y); // the controller's first conversion after power-up is not used
+    // Calibration extents from the settings: the calibration's loader is called here.
+    ZQ_Touch_ever_reset();
+    // The timer sits below touch, so the sampler reaches the tick through this link.
+    linkTouchSampler(ZQ_Update_Touch);
+}
