@@ -22,6 +22,7 @@
 #include "devices/sd_host.h"
 #include "devices/spi_flash.h"
 #include "devices/tick_timer.h"
+#include "devices/touch_controller.h"
 #include "devices/uart.h"
 #include "event.h"
 #include "scheduler.h"
@@ -63,6 +64,7 @@ class Board {
     SdHost& sd() { return sd_; }
     I2cEeprom& eeprom() { return eeprom_; }
     SpiFlash& flash() { return flash_; }
+    TouchController& touch() { return touch_; }
 
     // --- the processor, as the HAL sees it
     void halCall(Time cost = HAL_CALL_COST); // the cost of one HAL operation, then pending interrupts
@@ -122,6 +124,7 @@ class Board {
     BoardStorage storage_;
     I2cEeprom eeprom_;
     SpiFlash flash_;
+    TouchController touch_;
     std::function<void()> irqEntry_;
     bool irqEnabled_ = false; // the processor starts with interrupts masked
     bool inHandler_ = false;

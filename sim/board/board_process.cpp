@@ -24,6 +24,8 @@ class BoardServer {
         board_.yieldHook = [this] { serve(); };
         board_.onListening = [this](unsigned p) { release(p); };
         channel_.attach(fd, channel, Channel::Side::Child);
+        board_.touch().setPanel(state.touchPanel);
+        board_.touch().setFinger(state.finger);
         for (unsigned p = 0; p < 2; ++p) {
             HostPort& h = board_.host(p);
             h.setBaud(state.hosts[p].baud);
@@ -70,6 +72,15 @@ class BoardServer {
                 const uint8_t* bytes = d.raw(count);
                 checkRequest(d, port);
                 send(port, bytes, count);
+                break;
+            }
+            case MessageType::Touch: {
+                Finger finger;
+                TouchPanelOptions panel;
+                d.touch(finger, panel);
+                checkRequest(d, 0);
+                if (!(panel == board_.touch().panel())) board_.touch().setPanel(panel);
+                board_.touch().setFinger(finger);
                 break;
             }
             case MessageType::Run:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "channel.h"
+#include "devices/touch_controller.h"
 #include "scheduler.h"
 #include "storage.h"
 
@@ -38,6 +39,8 @@ struct PowerOnState {
     std::array<HostSettings, 2> hosts{};
     std::array<std::vector<uint8_t>, 2> unsent{}; // what the host ends still had to send
     BoardStorage storage{};                       // mapped by the host side, inherited by the child
+    Finger finger{};                              // a finger stays where it is across a restart
+    TouchPanelOptions touchPanel{};
 };
 
 // Runs in the child after fork, serving requests on the channel (`fd` is the child's end of its

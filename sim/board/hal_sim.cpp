@@ -87,20 +87,25 @@ void hal_uart_set_rts(unsigned port, bool high) {
 
 void hal_gpio_write(HalPin pin, bool high) {
     if (pin >= HalPin::Count) return;
-    cost().gpio().write(pin, high);
+    sim::Board& b = cost();
+    b.gpio().write(pin, high);
+    if (pin == HalPin::TouchSelect) b.touch().select(!high);
 }
 bool hal_gpio_read(HalPin pin) {
     if (pin >= HalPin::Count) return true;
-    return cost().gpio().read(pin);
+    sim::Board& b = cost();
+    if (pin == HalPin::PenDown) return b.touch().penLineHigh();
+    return b.gpio().read(pin);
 }
 
-// Devices without a model yet answer as absent ones do: nothing drives their data lines.
 void hal_spia_init() {
     cost();
 }
-uint8_t hal_spia_exchange(uint8_t) {
-    cost();
-    return 0x00;
+// Eight bits at the bus's 2 MHz clock.
+uint8_t hal_spia_exchange(uint8_t out) {
+    sim::Board& b = currentBoard();
+    b.halCall(4 * sim::NS_PER_US);
+    return b.touch().exchange(out);
 }
 
 bool hal_sd_enabled() {

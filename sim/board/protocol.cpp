@@ -140,4 +140,30 @@ PanelView Decoder::panel() {
     return v;
 }
 
+void Encoder::touch(const Finger& f, const TouchPanelOptions& o) {
+    u8(f.down);
+    u32(static_cast<uint32_t>(f.x));
+    u32(static_cast<uint32_t>(f.y));
+    u32(f.pressure);
+    u8(static_cast<uint8_t>(o.mount));
+    u32(static_cast<uint32_t>(o.offsetX));
+    u32(static_cast<uint32_t>(o.offsetY));
+    u32(o.noise);
+    u32(o.seed);
+}
+
+void Decoder::touch(Finger& f, TouchPanelOptions& o) {
+    f.down = u8() != 0;
+    f.x = static_cast<int32_t>(u32());
+    f.y = static_cast<int32_t>(u32());
+    f.pressure = u32();
+    uint8_t mount = u8();
+    if (mount > static_cast<uint8_t>(TouchMount::MirrorY)) ok_ = false;
+    o.mount = static_cast<TouchMount>(mount);
+    o.offsetX = static_cast<int32_t>(u32());
+    o.offsetY = static_cast<int32_t>(u32());
+    o.noise = u32();
+    o.seed = u32();
+}
+
 } // namespace sim

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "devices/panel.h"
+#include "devices/touch_controller.h"
 #include "event.h"
 #include "scheduler.h"
 
@@ -25,6 +26,7 @@ enum class MessageType : uint8_t {
     Run,           // u64 until, u8 stop flags of port 0, of port 1
     FrameRequest,  // nothing
     Quit,          // nothing
+    Touch,         // the finger and the touch panel's mounting (Encoder::touch); no answer
     // child to parent
     Done = 0x81, // nothing: the request was carried out (Quit)
     Report,      // the run ended: see RunReport
@@ -68,6 +70,8 @@ class Encoder {
     void blob(const uint8_t* data, size_t count); // u32 count, then the bytes
     void report(const RunReport& r);
     void panel(const PanelView& v); // u8 flags (powered, data, backlight), u8 width
+    // u8 down, u32 x, u32 y, u32 pressure; u8 mount, u32 offset x, u32 offset y, u32 noise, u32 seed
+    void touch(const Finger& f, const TouchPanelOptions& o);
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     void clear() { bytes_.clear(); }
 
@@ -86,6 +90,7 @@ class Decoder {
     const uint8_t* raw(size_t count); // nullptr when fewer remain
     bool report(RunReport& r);
     PanelView panel();
+    void touch(Finger& f, TouchPanelOptions& o);
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ == bytes_.size(); }
 

@@ -46,6 +46,8 @@ BoardLink::~BoardLink() {
 
 void BoardLink::start(PowerOnState state) {
     state.storage = storage_;
+    state.finger = finger_;
+    state.touchPanel = touchPanel_;
     int fds[2];
     ChannelMemory* memory = createChannelMemory();
     if (!memory || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
@@ -101,6 +103,15 @@ void BoardLink::configure(unsigned port, const HostSettings& settings) {
     e.u8(settings.flow);
     e.u8(settings.waitForListener);
     channel_.queue(MessageType::Configure, e.bytes()); // goes with the next request
+}
+
+void BoardLink::touch(const Finger& finger, const TouchPanelOptions& panel) {
+    finger_ = finger;
+    touchPanel_ = panel;
+    if (!on()) return;
+    Encoder e;
+    e.touch(finger, panel);
+    channel_.queue(MessageType::Touch, e.bytes()); // goes with the next request
 }
 
 void BoardLink::send(unsigned port, const uint8_t* bytes, size_t count) {

@@ -62,6 +62,12 @@ class BoardLink {
     void configure(unsigned port, const HostSettings& settings);
     const HostSettings& settings(unsigned port) const { return settings_[port & 1]; }
 
+    // The finger on the touch panel and the panel's mounting: the board's surroundings, which hold
+    // across power cycles and apply at once.
+    void touch(const Finger& finger, const TouchPanelOptions& panel);
+    const Finger& finger() const { return finger_; }
+    const TouchPanelOptions& touchPanel() const { return touchPanel_; }
+
     void send(unsigned port, const uint8_t* bytes, size_t count);
     void send(unsigned port, std::string_view text) {
         send(port, reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -104,6 +110,8 @@ class BoardLink {
     RunReport runReport_;
     Time now_ = 0;
     std::array<HostSettings, 2> settings_{};
+    Finger finger_{};
+    TouchPanelOptions touchPanel_{};
     std::array<HostStatus, 2> hosts_{};
     const volatile std::sig_atomic_t* interrupt_ = nullptr;
 };
