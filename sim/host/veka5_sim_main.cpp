@@ -23,6 +23,7 @@
 #include "sim/host/png_writer.h"
 #include "sim/host/scenario/parser.h"
 #include "sim/host/scenario/runner.h"
+#include "sim/host/touch_words.h"
 #include "sim/host/wire_log.h"
 
 namespace {
@@ -44,6 +45,7 @@ class Usage : public CLI::Formatter {
                "                 [--speed 1|N|max] [--script FILE|-] [--log FILE] [--screenshot FILE.png]\n"
                "                 [--host-baud RATE] [--flow on|off] [--linger MS] [--factory-settings]\n"
                "                 [--no-eeprom] [--flash-capacity CODE] [--flash-image IMAGE]\n"
+               "                 [--touch-mount MOUNT] [--touch-noise N] [--touch-seed SEED]\n"
                "WHERE: console (the terminal; the default for port 0 when stdin is a terminal, else stdio),\n"
                "       stdio, pty, pty:PATH (a symbolic link at PATH to the PTY), tcp:PORT,\n"
                "       none (the default for port 1)\n";
@@ -51,6 +53,9 @@ class Usage : public CLI::Formatter {
 };
 
 struct Options {
+    std::string touchMount = "normal";
+    uint32_t touchNoise = 0;
+    uint32_t touchSeed = 1;
     std::string state;
     std::string card;
     bool noCard = false;
@@ -206,6 +211,15 @@ int main(int argc, char** argv) {
     app.add_option("--flash-image", o.flashImage,
                    "Write a resource image into the Data Flash from address 0 before power-on")
         ->type_name("IMAGE");
+    app.add_option("--touch-mount", o.touchMount,
+                   "How the touch panel is mounted: normal (default), swapped (its axes exchanged), "
+                   "mirror-x or mirror-y (an axis reversed)")
+        ->type_name("MOUNT");
+    app.add_option("--touch-noise", o.touchNoise,
+                   "Touch readings vary by up to N raw units, 0..100 (default 0)")
+        ->type_name("N");
+    app.add_option("--touch-seed", o.touchSeed, "Seed of the touch readings' noise (default 1)")
+        ->type_name("SEED");
     app.footer("Exit status: 0 done (every expectation held), 1 an expectation failed, 2 a bad option or\n"
                "script line, 3 the board crashed, 4 something outside could not be used (a port in use, a\n"
                "file that cannot be written, a device the board has no model of).");
@@ -221,6 +235,14 @@ int main(int argc, char** argv) {
     if (!sim::scenario::hostBaudSupported(o.hostBaud))
         return usageError("--host-baud: unsupported rate " + std::to_string(o.hostBaud));
     if (o.flow != "on" && o.flow != "off") return usageError("--flow: '" + o.flow + "' is not on or off");
+
+    sim::TouchPanelOptions touchPanel;
+    if (!sim::parseTouchMount(o.touchMount, touchPanel.mount))
+        return usageError("--touch-mount: '" + o.touchMount + "' is not " + sim::TOUCH_MOUNT_WORDS);
+    if (o.touchNoise > 100)
+        return usageError("--touch-noise: " + std::to_string(o.touchNoise) + " is above 100");
+    touchPanel.noise = o.touchNoise;
+    touchPanel.seed = o.touchSeed;
 
     unsigned speed = 1;
     bool speedGiven = !o.speed.empty();
@@ -277,6 +299,7 @@ int main(int argc, char** argv) {
 
     sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler});
     link.setStorage(storage);
+    link.touch(sim::Finger{}, touchPanel);
     link.onEvent = [&log](const sim::Event& e) { log.record(e); };
     for (unsigned p = 0; p < 2; ++p)
         link.configure(p, sim::HostSettings{o.hostBaud, o.flow == "on"});

@@ -113,8 +113,6 @@ TEST_F(ScenarioRunnerTest, XonXoffAreTextLikeEverythingElse) {
 
 TEST_F(ScenarioRunnerTest, CommandsWithoutADeviceModelFailOnOneLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"wait 1\ntouch 1 2\n", "t.scn:2: touch: the board has no touch panel model yet\n"},
-        {"release\n", "t.scn:1: release: the board has no touch panel model yet\n"},
         {"card insert x.img\n", "t.scn:1: card: the board has no SD card model yet\n"},
         {"card remove\n", "t.scn:1: card: the board has no SD card model yet\n"},
     };

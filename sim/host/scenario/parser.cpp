@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "firmware/board/hal.h"
 #include "quoted_text.h"
+#include "sim/host/touch_words.h"
 
 namespace sim::scenario {
 
@@ -118,6 +120,31 @@ void pixel(Args& a, Command& c) {
                std::to_string(HAL_LCD_WIDTH) + "x" + std::to_string(HAL_LCD_HEIGHT) + " screen");
 }
 
+constexpr uint64_t MAX_NOISE = 100;
+constexpr int32_t MAX_OFFSET = 1000;
+
+// An optional pressure word after a finger's position.
+void fingerPressure(Args& a, Command& c) {
+    c.number = FINGER_NORMAL;
+    if (a.failed() || a.atEnd()) return;
+    std::string_view w = a.word();
+    if (!parseFingerPressure(w, c.number))
+        a.fail("'" + std::string(w) + "' is not a pressure (" + FINGER_PRESSURE_WORDS + ")");
+}
+
+// A raw offset, -1000..1000.
+int32_t offset(Args& a, const char* what) {
+    if (a.failed()) return 0;
+    std::string_view w = a.word();
+    int32_t v = 0;
+    auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (w.empty())
+        a.fail(std::string("missing ") + what);
+    else if (error != std::errc() || end != w.data() + w.size() || v < -MAX_OFFSET || v > MAX_OFFSET)
+        a.fail("bad offset '" + std::string(w) + "' (-1000..1000)");
+    return v;
+}
+
 // The line without its comment: a '#' at the start or after a blank, outside double quotes.
 std::string_view withoutComment(std::string_view line) {
     bool quoted = false;
@@ -190,8 +217,36 @@ LineKind parseLine(std::string_view line, Command& out, std::string& problem) {
     } else if (name == "touch") {
         c.op = Op::Touch;
         pixel(a, c);
+        fingerPressure(a, c);
     } else if (name == "release") {
         c.op = Op::Release;
+    } else if (name == "drag") {
+        c.op = Op::Drag;
+        pixel(a, c);
+        Command to;
+        pixel(a, to);
+        c.x2 = to.x;
+        c.y2 = to.y;
+        c.ms = a.number("MS", MAX_MS);
+        if (!a.failed() && c.ms == 0) a.fail("a drag takes at least 1 ms");
+        fingerPressure(a, c);
+    } else if (name == "touch-mount") {
+        c.op = Op::TouchMount;
+        std::string_view w = a.word();
+        TouchMount mount{};
+        if (!parseTouchMount(w, mount))
+            a.fail(
+                (w.empty() ? std::string("missing mounting") : "'" + std::string(w) + "' is not a mounting") +
+                " (" + TOUCH_MOUNT_WORDS + ")");
+        c.number = static_cast<uint32_t>(mount);
+        if (!a.failed() && !a.atEnd()) {
+            c.dx = offset(a, "DX");
+            c.dy = offset(a, "DY");
+        }
+    } else if (name == "touch-noise") {
+        c.op = Op::TouchNoise;
+        c.number = static_cast<uint32_t>(a.number("N", MAX_NOISE));
+        if (!a.atEnd()) c.seed = static_cast<uint32_t>(a.number("SEED", UINT32_MAX));
     } else if (name == "card") {
         std::string_view w = a.word();
         if (w == "insert") {

@@ -17,8 +17,11 @@ enum class Op {
     Expect,        // text, ms
     ExpectSilence, // ms
     Wait,          // ms
-    Touch,         // x, y
+    Touch,         // x, y, number: the finger's pressure value
     Release,
+    Drag,       // x, y to x2, y2 over ms, number: pressure
+    TouchMount, // number: the mounting (TouchMount), dx, dy: offsets
+    TouchNoise, // number: raw units, seed
     CardInsert, // text: the image, empty for the --card one
     CardRemove,
     Restart,
@@ -36,6 +39,9 @@ struct Command {
     uint32_t number = 0;
     bool on = false;
     unsigned x = 0, y = 0;
+    unsigned x2 = 0, y2 = 0;
+    int32_t dx = 0, dy = 0;
+    uint32_t seed = 1;
     uint32_t rgb = 0;
 };
 

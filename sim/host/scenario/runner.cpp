@@ -85,8 +85,26 @@ bool Runner::execute(const Command& c) {
         powerOn();
         link_.run(link_.now() + c.ms * NS_PER_MS);
         return true;
-    case Op::Touch: return note(c, "touch: the board has no touch panel model yet");
-    case Op::Release: return note(c, "release: the board has no touch panel model yet");
+    case Op::Touch:
+        link_.touch(Finger{true, int32_t(c.x), int32_t(c.y), c.number}, link_.touchPanel());
+        return true;
+    case Op::Release: link_.touch(Finger{}, link_.touchPanel()); return true;
+    case Op::Drag: return drag(c);
+    case Op::TouchMount: {
+        TouchPanelOptions panel = link_.touchPanel();
+        panel.mount = static_cast<TouchMount>(c.number);
+        panel.offsetX = c.dx;
+        panel.offsetY = c.dy;
+        link_.touch(link_.finger(), panel);
+        return true;
+    }
+    case Op::TouchNoise: {
+        TouchPanelOptions panel = link_.touchPanel();
+        panel.noise = c.number;
+        panel.seed = c.seed;
+        link_.touch(link_.finger(), panel);
+        return true;
+    }
     case Op::CardInsert:
     case Op::CardRemove: return note(c, "card: the board has no SD card model yet");
     case Op::Restart: link_.restart(); return true;
@@ -95,6 +113,20 @@ bool Runner::execute(const Command& c) {
     case Op::ExpectLed: return expectLed(c);
     }
     return fail(c, "internal error: command without an action");
+}
+
+// The finger moves in a straight line, to a new position every virtual millisecond, and stays
+// down at the end.
+bool Runner::drag(const Command& c) {
+    powerOn();
+    const int64_t x1 = c.x, y1 = c.y, dx = int64_t(c.x2) - x1, dy = int64_t(c.y2) - y1;
+    const int64_t steps = static_cast<int64_t>(c.ms);
+    for (int64_t i = 0; i <= steps; ++i) {
+        link_.touch(Finger{true, int32_t(x1 + dx * i / steps), int32_t(y1 + dy * i / steps), c.number},
+                    link_.touchPanel());
+        if (i < steps) link_.run(link_.now() + NS_PER_MS);
+    }
+    return true;
 }
 
 bool Runner::send(const Command& c) {

@@ -32,6 +32,7 @@ class Runner {
   private:
     bool execute(const Command& c);
     bool send(const Command& c);
+    bool drag(const Command& c);
     bool expect(const Command& c);
     bool expectSilence(const Command& c);
     bool expectPixel(const Command& c);
