@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "firmware/board/beeper.h"
 #include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
@@ -107,6 +108,7 @@ void runStartupStep(StartupStep step) {
         break;
     case StartupStep::Ports: loadSettingsAndOpenPorts(); break;
     case StartupStep::Library:
+        ZQ_BeepInit();
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
         ZQ_Macros_Init();
         GUI_Init(); // the graphics library starts the display controller
