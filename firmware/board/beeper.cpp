@@ -35,6 +35,15 @@ constexpr uint32_t ALARM_OFFSETS[] = {750, 500, 386};
 constexpr uint32_t ALARM_TYPES = 3;
 constexpr uint32_t SLOW_ALARM_RELOAD = 250;
 
+// The pattern keeps its rhythm all the time but sets the tone only while a beep sounds: after
+// an alarm of length 0, or in a repeating beep's off phase, it must not sound on its own.
+void alarmTone(uint32_t hz) {
+    if (beep_state == 1) hal_beep_start(hz);
+}
+void alarmSilence() {
+    if (beep_state == 1) hal_beep_stop();
+}
+
 void alarmStep() {
     const uint32_t type = alarmType;
     const uint32_t before = timer_ms;
@@ -44,20 +53,20 @@ void alarmStep() {
         if (before % 16 != 0) break;
         if (ba) {
             ba = 0;
-            hal_beep_start(ba2);
+            alarmTone(ba2);
         } else {
             ba = 1;
-            hal_beep_stop();
+            alarmSilence();
         }
         break;
     case 2: // the two tones alternating every 4 ms
         if (before % 4 != 0) break;
         if (ba) {
             ba = 0;
-            hal_beep_start(ba2);
+            alarmTone(ba2);
         } else {
             ba = 1;
-            hal_beep_start(ba1);
+            alarmTone(ba1);
         }
         break;
     case 3: // the two tones alternating every 251 ms
@@ -65,10 +74,10 @@ void alarmStep() {
         timer_ms = SLOW_ALARM_RELOAD;
         if (ba) {
             ba = 0;
-            hal_beep_start(ba2);
+            alarmTone(ba2);
         } else {
             ba = 1;
-            hal_beep_start(ba1);
+            alarmTone(ba1);
         }
         break;
     default: break;
