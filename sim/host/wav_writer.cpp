@@ -1,7 +1,7 @@
 #include "wav_writer.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -21,19 +21,20 @@ void putText(std::vector<uint8_t>& out, const char* four) {
 } // namespace
 
 std::vector<int16_t> renderTones(const std::deque<Tone>& tones, Time end, unsigned rate) {
-    const size_t count = static_cast<size_t>(double(end) * rate / double(NS_PER_S));
+    const auto sampleTime = [rate](uint64_t n) { return n * NS_PER_S / rate; };
+    const auto count = static_cast<size_t>(end * rate / NS_PER_S);
     std::vector<int16_t> samples(count, 0);
     for (const Tone& t : tones) {
         if (t.hz == 0 || t.level == 0) continue; // no tone on a frequency of 0
         const Time until = std::min(t.end, end);
         const auto amplitude = static_cast<int16_t>(WAV_FULL_LEVEL * t.level / 255);
         // The first sample at or after the tone's start, up to the last one before its end.
-        auto first = static_cast<size_t>(std::ceil(double(t.start) * rate / double(NS_PER_S)));
-        for (size_t n = first; n < count; ++n) {
-            const double at = double(n) / rate; // seconds
-            if (at * double(NS_PER_S) >= double(until)) break;
-            const double cycles = (at - double(t.start) / double(NS_PER_S)) * t.hz;
-            samples[n] = cycles - std::floor(cycles) < 0.5 ? amplitude : static_cast<int16_t>(-amplitude);
+        size_t n = static_cast<size_t>((t.start * rate + NS_PER_S - 1) / NS_PER_S);
+        for (; n < count && sampleTime(n) < until; ++n) {
+            // Whole seconds hold whole cycles, so the half-cycle within the second decides.
+            const uint64_t inSecond = (sampleTime(n) - t.start) % NS_PER_S;
+            const bool high = (inSecond * 2 * t.hz / NS_PER_S) % 2 == 0;
+            samples[n] = high ? amplitude : static_cast<int16_t>(-amplitude);
         }
     }
     return samples;
