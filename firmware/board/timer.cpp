@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "beeper.h"
 #include "hal.h"
 #include "interrupt.h"
 #include "leds.h"
@@ -32,6 +33,7 @@ void msec_timer_isr() {
     else
         frameTimer = frameTimer + 1;
     if (gpTimer) gpTimer = gpTimer - 1;
+    BeepTimerCheck();
     if (typematicTimer) typematicTimer = typematicTimer - 1;
     if (animateTimer > 0) animateTimer = animateTimer - 1;
     if (touchSampler) touchSampler();

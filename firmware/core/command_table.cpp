@@ -21,6 +21,7 @@
 #include "firmware/macros/macro_commands.h"
 #include "firmware/resources/image_loading.h"
 #include "firmware/resources/resource_commands.h"
+#include "firmware/services/beeper_commands.h"
 #include "firmware/services/flash_commands.h"
 #include "firmware/services/led_commands.h"
 #include "firmware/services/panel_adjust.h"
@@ -180,16 +181,16 @@ constexpr CommandRow ROWS[] = {
     prefix(54, "*eed", CmdEepromDump),
     prefix(54, "*eec", CmdEepromClear),
     prefix(54, "*ees", CmdEepromSave),
-    scan<"beep %u", 1>(55, CmdNotBuilt),
-    scan<"beepw %u", 1>(55, CmdNotBuilt),
-    scan<"al %d %u", 2>(56, CmdNotBuilt),
-    prefix(57, "bv", CmdNotBuilt),
-    prefix(57, "bf", CmdNotBuilt),
-    prefix(58, "*spkr", CmdNotBuilt),
-    scan<"bMaX %u", 1>(59, CmdNotBuilt),
-    scan<"bb %u", 1>(59, CmdNotBuilt),
-    scan<"rb %u %u %d", 3>(60, CmdNotBuilt),
-    scan<"rb %u %u", 2>(60, CmdNotBuilt),
+    scan<BEEP_FORMAT, 1>(55, CmdBeep),
+    scan<BEEP_WAIT_FORMAT, 1>(55, CmdBeepWait),
+    scan<ALARM_FORMAT, 2>(56, CmdAlarm),
+    prefix(57, "bv", CmdBeepVolume),
+    prefix(57, "bf", CmdBeepFrequency),
+    prefix(58, "*spkr", CmdSpeaker),
+    scan<BEEP_MAX_FORMAT, 1>(59, CmdBeepMax),
+    scan<CLICK_LENGTH_FORMAT, 1>(59, CmdClickLength),
+    scan<REPEAT_BEEP_ALARM_FORMAT, 3>(60, CmdRepeatBeepAlarm),
+    scan<REPEAT_BEEP_FORMAT, 2>(60, CmdRepeatBeep),
     scan<DRAW_MODE_FORMAT, 1>(61, CmdDrawMode),
     scan<COLORS_BY_NUMBER_FORMAT, 2>(62, CmdColorsByNumber),
     exact(63, "S", CmdReportColors),

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "firmware/board/beeper.h"
 #include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
 #include "firmware/board/leds.h"
@@ -108,6 +109,7 @@ void runStartupStep(StartupStep step) {
         break;
     case StartupStep::Ports: loadSettingsAndOpenPorts(); break;
     case StartupStep::Library:
+        ZQ_BeepInit();
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
         ZQ_Macros_Init();
         ZQ_Touch_Init();

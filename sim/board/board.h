@@ -99,8 +99,15 @@ class Board {
     std::function<void(unsigned port)> onListening;
 
     std::function<void(const Event&)> onEvent;
-    void emit(EventKind kind, uint8_t port, uint8_t value) {
-        if (onEvent) onEvent(Event{now(), kind, port, value});
+    void emit(EventKind kind, uint8_t port, uint8_t value, uint32_t hz = 0) {
+        if (onEvent) onEvent(Event{now(), kind, port, value, hz});
+    }
+    // The beeper's tone event for what it sounds now.
+    void emitTone() {
+        if (beeper_.sounding())
+            emit(EventKind::ToneOn, beeper_.external(), beeper_.volume(), beeper_.frequency());
+        else
+            emit(EventKind::ToneOff, 0, 0);
     }
 
   private:

@@ -132,6 +132,10 @@ class BoardServer {
 
     void observe(const Event& e) {
         events_.push_back(e);
+        if (e.kind == EventKind::ToneOn || e.kind == EventKind::ToneOff) {
+            if (running_ && (stops_[0] & STOP_ON_TONE)) stop(StopReason::Tone, 0);
+            return;
+        }
         if (e.port > 1 || (e.kind != EventKind::HostSent && e.kind != EventKind::HostReceived)) return;
         unsigned p = e.port;
         if (e.kind == EventKind::HostSent) {

@@ -1,5 +1,5 @@
 // What the board reports to the host side: bytes on the host ends, port 1's driver-enable line,
-// output pins; the host side adds the power events of its own.
+// output pins, tones; the host side adds the power events of its own.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@ enum class EventKind : uint8_t {
     HostReceived, // the host received `value` on `port`
     Rts,          // port 1's request-to-send output became `value`
     Pin,          // output pin `port` became level `value`
+    ToneOn,       // a tone of `hz` at volume level `value` began, on the external speaker when `port` is 1
+    ToneOff,      // the tone ended
     // Added by the host side:
     PowerOn,
     PowerOff,
@@ -24,6 +26,7 @@ struct Event {
     EventKind kind;
     uint8_t port;
     uint8_t value;
+    uint32_t hz = 0; // ToneOn only
     bool operator==(const Event&) const = default;
 };
 

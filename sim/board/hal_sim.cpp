@@ -90,6 +90,10 @@ void hal_gpio_write(HalPin pin, bool high) {
     sim::Board& b = cost();
     b.gpio().write(pin, high);
     if (pin == HalPin::TouchSelect) b.touch().select(!high);
+    // A tone moves to the other speaker at once.
+    if (pin == HalPin::SpeakerSelect && b.beeper().sounding() &&
+        b.beeper().start(b.now(), b.beeper().frequency(), !high))
+        b.emitTone();
 }
 bool hal_gpio_read(HalPin pin) {
     if (pin >= HalPin::Count) return true;
@@ -159,16 +163,18 @@ void hal_pwm_select_source(bool alternate) {
     cost().backlight().alternateSource = alternate;
 }
 
+// The speaker-select pin is low for the external speaker.
 void hal_beep_start(uint32_t hz) {
-    sim::Beeper& b = cost().beeper();
-    b.frequency = hz;
-    b.sounding = true;
+    sim::Board& b = cost();
+    if (b.beeper().start(b.now(), hz, !b.gpio().read(HalPin::SpeakerSelect))) b.emitTone();
 }
 void hal_beep_stop() {
-    cost().beeper().sounding = false;
+    sim::Board& b = cost();
+    if (b.beeper().stop(b.now())) b.emitTone();
 }
 void hal_beep_volume(uint8_t level) {
-    cost().beeper().volume = level;
+    sim::Board& b = cost();
+    if (b.beeper().setVolume(b.now(), level)) b.emitTone();
 }
 
 void hal_watchdog_restart() {

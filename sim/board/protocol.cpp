@@ -19,6 +19,8 @@ void Encoder::blob(const uint8_t* data, size_t count) {
 
 namespace {
 
+constexpr size_t EVENT_BYTES = 11; // time, kind, port, value
+
 uint8_t* putLe(uint8_t* at, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         *at++ = static_cast<uint8_t>(v >> (8 * i));
@@ -39,15 +41,20 @@ void Encoder::report(const RunReport& r) {
         u8(h.listening);
     }
     u32(static_cast<uint32_t>(r.events.size()));
-    // A busy run reports thousands of events: all in one stretch of the buffer.
+    // A busy run reports thousands of events: all in one stretch of the buffer. Only a tone's
+    // start carries its frequency.
+    size_t size = r.events.size() * EVENT_BYTES;
+    for (const Event& e : r.events)
+        if (e.kind == EventKind::ToneOn) size += 4;
     size_t start = bytes_.size();
-    bytes_.resize(start + r.events.size() * 11);
+    bytes_.resize(start + size);
     uint8_t* at = bytes_.data() + start;
     for (const Event& e : r.events) {
         at = putLe(at, e.time, 8);
         *at++ = static_cast<uint8_t>(e.kind);
         *at++ = e.port;
         *at++ = e.value;
+        if (e.kind == EventKind::ToneOn) at = putLe(at, e.hz, 4);
     }
 }
 
@@ -98,7 +105,7 @@ std::vector<uint8_t> Decoder::blob() {
 bool Decoder::report(RunReport& r) {
     r.now = u64();
     uint8_t reason = u8();
-    if (reason > static_cast<uint8_t>(StopReason::HoldChanged)) ok_ = false;
+    if (reason > static_cast<uint8_t>(StopReason::Tone)) ok_ = false;
     r.reason = static_cast<StopReason>(reason);
     r.port = u8();
     for (HostStatus& h : r.hosts) {
@@ -109,8 +116,8 @@ bool Decoder::report(RunReport& r) {
         h.listening = u8() != 0;
     }
     uint32_t count = u32();
-    // Each event takes 11 bytes; a count the payload cannot hold is a broken message.
-    if (!ok_ || count > (bytes_.size() - pos_) / 11) {
+    // Each event takes at least 11 bytes; a count the payload cannot hold is a broken message.
+    if (!ok_ || count > (bytes_.size() - pos_) / EVENT_BYTES) {
         ok_ = false;
         return false;
     }
@@ -120,10 +127,11 @@ bool Decoder::report(RunReport& r) {
         Event e{};
         e.time = u64();
         uint8_t kind = u8();
-        if (kind > static_cast<uint8_t>(EventKind::Pin)) ok_ = false; // only the child's own kinds travel
+        if (kind > static_cast<uint8_t>(EventKind::ToneOff)) ok_ = false; // only the child's own kinds travel
         e.kind = static_cast<EventKind>(kind);
         e.port = u8();
         e.value = u8();
+        if (e.kind == EventKind::ToneOn) e.hz = u32();
         r.events.push_back(e);
     }
     return ok_;

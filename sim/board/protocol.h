@@ -40,9 +40,10 @@ enum StopFlag : uint8_t {
     STOP_ON_IDLE = 1 << 1,        // the host end has nothing left to send
     STOP_ON_HOLD_CHANGE = 1 << 2, // XOFF held the host end, or XON released it
     STOP_ON_BYTE = 1 << 3,        // the host end received the port's stop byte
+    STOP_ON_TONE = 1 << 4,        // a tone began or ended (port 0's flags only)
 };
 
-enum class StopReason : uint8_t { Time, Received, Idle, HoldChanged };
+enum class StopReason : uint8_t { Time, Received, Idle, HoldChanged, Tone };
 
 // What the host end of a port looks like at the end of a run.
 struct HostStatus {

@@ -24,6 +24,7 @@
 #include "sim/host/scenario/parser.h"
 #include "sim/host/scenario/runner.h"
 #include "sim/host/touch_words.h"
+#include "sim/host/wav_writer.h"
 #include "sim/host/wire_log.h"
 
 namespace {
@@ -43,6 +44,7 @@ class Usage : public CLI::Formatter {
     std::string make_usage(const CLI::App*, std::string) const override {
         return "Usage: veka5-sim [--state DIR] [--card IMAGE | --no-card] [--port0 WHERE] [--port1 WHERE]\n"
                "                 [--speed 1|N|max] [--script FILE|-] [--log FILE] [--screenshot FILE.png]\n"
+               "                 [--audio FILE.wav]\n"
                "                 [--host-baud RATE] [--flow on|off] [--linger MS] [--factory-settings]\n"
                "                 [--no-eeprom] [--flash-capacity CODE] [--flash-image IMAGE]\n"
                "                 [--touch-mount MOUNT] [--touch-noise N] [--touch-seed SEED]\n"
@@ -64,6 +66,7 @@ struct Options {
     std::string script;
     std::string log;
     std::string screenshot;
+    std::string audio;
     bool noEeprom = false;
     std::string flashCapacity;
     std::string flashImage;
@@ -187,6 +190,8 @@ int main(int argc, char** argv) {
     app.add_option("--log", o.log, "Write every byte on the serial lines to FILE")->type_name("FILE");
     app.add_option("--screenshot", o.screenshot, "Write the panel to FILE.png at exit")
         ->type_name("FILE.png");
+    app.add_option("--audio", o.audio, "Write what the beeper sounded to FILE.wav (16 kHz mono) at exit")
+        ->type_name("FILE.wav");
     app.add_option("--host-baud", o.hostBaud,
                    "Rate of the host ends of both ports, in bit/s (default 115200); a program on a PTY "
                    "sets its own")
@@ -300,7 +305,11 @@ int main(int argc, char** argv) {
     sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler});
     link.setStorage(storage);
     link.touch(sim::Finger{}, touchPanel);
-    link.onEvent = [&log](const sim::Event& e) { log.record(e); };
+    sim::ToneTimeline sounded;
+    link.onEvent = [&log, &sounded, audio = !o.audio.empty()](const sim::Event& e) {
+        log.record(e);
+        if (audio) sounded.follow(e);
+    };
     for (unsigned p = 0; p < 2; ++p)
         link.configure(p, sim::HostSettings{o.hostBaud, o.flow == "on"});
 
@@ -319,6 +328,13 @@ int main(int argc, char** argv) {
     } catch (const sim::BoardCrashed& e) {
         std::fprintf(stderr, "veka5-sim: %s\n", e.what());
         if (code == 0) code = EXIT_CRASH;
+    }
+    if (!o.audio.empty()) {
+        std::string error;
+        if (!sim::writeWav(o.audio, sim::renderTones(sounded.tones(), link.now()), sim::WAV_RATE, error)) {
+            std::fprintf(stderr, "veka5-sim: --audio: %s\n", error.c_str());
+            if (code == 0) code = EXIT_RUNTIME;
+        }
     }
     return code;
 }

@@ -55,6 +55,10 @@ std::string WireLog::line(const Event& e) {
             return text + "led user " + (e.value ? "off" : "on");
         if (e.port == static_cast<uint8_t>(HalPin::SdLed)) return text + "led sd " + onOff;
         return "";
+    case EventKind::ToneOn:
+        return text + "tone " + std::to_string(e.hz) + " Hz level " + std::to_string(e.value) +
+               (e.port ? " external" : " beeper");
+    case EventKind::ToneOff: return text + "tone off";
     case EventKind::PowerOn: return text + "power on";
     case EventKind::PowerOff: return text + "power off";
     case EventKind::WatchdogRestart: return text + "watchdog restart";

@@ -283,6 +283,14 @@ LineKind parseLine(std::string_view line, Command& out, std::string& problem) {
             a.fail(state.empty() ? "missing on or off" : "'" + std::string(state) + "' is not on or off");
         c.text = std::string(led);
         c.on = state == "on";
+    } else if (name == "expect-beep") {
+        c.op = Op::ExpectBeep;
+        c.number = static_cast<uint32_t>(a.number("HZ", MAX_MS));
+        c.ms = a.number("MS", MAX_MS);
+        c.x = static_cast<unsigned>(a.atEnd() ? DEFAULT_EXPECT_MS : a.number("TIMEOUT", MAX_MS));
+    } else if (name == "expect-no-beep") {
+        c.op = Op::ExpectNoBeep;
+        c.ms = a.number("MS", MAX_MS);
     } else {
         problem = "unknown command '" + std::string(name) + "'";
         return LineKind::Bad;

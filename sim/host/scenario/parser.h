@@ -25,9 +25,11 @@ enum class Op {
     CardInsert, // text: the image, empty for the --card one
     CardRemove,
     Restart,
-    Screenshot,  // text: the file
-    ExpectPixel, // x, y, rgb
-    ExpectLed,   // text: "user" or "sd", on
+    Screenshot,   // text: the file
+    ExpectPixel,  // x, y, rgb
+    ExpectLed,    // text: "user" or "sd", on
+    ExpectBeep,   // number: Hz, ms: its length, x: the time it may take to start, in ms
+    ExpectNoBeep, // ms
 };
 
 struct Command {

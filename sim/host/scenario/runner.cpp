@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include <algorithm>
+
 #include "../png_writer.h"
 #include "quoted_text.h"
 
@@ -43,6 +45,7 @@ Runner::Runner(BoardLink& link, std::string file, std::FILE* out)
         if (e.kind == EventKind::HostReceived && e.port < 2) unmatched_[e.port] += static_cast<char>(e.value);
         if (e.kind == EventKind::PowerOn) pinHigh_.fill(true);
         if (e.kind == EventKind::Pin && e.port < pinHigh_.size()) pinHigh_[e.port] = e.value != 0;
+        tones_.follow(e);
     };
     pinHigh_.fill(true);
 }
@@ -111,6 +114,8 @@ bool Runner::execute(const Command& c) {
     case Op::Screenshot: return screenshot(c);
     case Op::ExpectPixel: return expectPixel(c);
     case Op::ExpectLed: return expectLed(c);
+    case Op::ExpectBeep: return expectBeep(c);
+    case Op::ExpectNoBeep: return expectNoBeep(c);
     }
     return fail(c, "internal error: command without an action");
 }
@@ -211,6 +216,59 @@ bool Runner::expectLed(const Command& c) {
     if (lit == c.on) return true;
     return fail(c, "expected the " + c.text + " LED " + (c.on ? "lit" : "dark") + "; it is " +
                        (lit ? "lit" : "dark"));
+}
+
+bool Runner::expectBeep(const Command& c) {
+    powerOn();
+    const Time startBy = link_.now() + c.x * NS_PER_MS;
+    const Time length = c.ms * NS_PER_MS;
+    const Time deadline = startBy + length + 2 * NS_PER_MS; // a tone starting last has ended by then
+    const std::deque<Tone>& tones = tones_.tones();
+    for (;;) {
+        for (size_t i = unmatchedTone_; i < tones.size() && tones[i].start <= startBy; ++i) {
+            const Tone& t = tones[i];
+            if (t.end == TIME_NEVER || t.hz != c.number) continue;
+            Time off = t.length() > length ? t.length() - length : length - t.length();
+            if (off > NS_PER_MS) continue;
+            unmatchedTone_ = i + 1;
+            return true;
+        }
+        if (link_.now() >= deadline) break;
+        link_.run(deadline, {STOP_ON_TONE, 0});
+    }
+    return fail(c, "expected a tone of " + std::to_string(c.number) + " Hz lasting " + std::to_string(c.ms) +
+                       " ms to start within " + std::to_string(c.x) + " ms\n  " + tonesSinceMatch());
+}
+
+bool Runner::expectNoBeep(const Command& c) {
+    powerOn();
+    const size_t before = tones_.tones().size();
+    const bool sounding = tones_.sounding();
+    link_.run(link_.now() + c.ms * NS_PER_MS);
+    if (!sounding && tones_.tones().size() == before) return true;
+    unmatchedTone_ = std::min(unmatchedTone_, sounding ? before - 1 : before);
+    return fail(c, "expected no tone for " + std::to_string(c.ms) + " ms\n  " + tonesSinceMatch());
+}
+
+std::string Runner::tonesSinceMatch() const {
+    constexpr size_t SHOWN_TONES = 12;
+    const std::deque<Tone>& tones = tones_.tones();
+    if (unmatchedTone_ >= tones.size()) return "no tone since the previous match";
+    std::string text = "tones since the previous match:";
+    size_t first = tones.size() - unmatchedTone_ > SHOWN_TONES ? tones.size() - SHOWN_TONES : unmatchedTone_;
+    if (first > unmatchedTone_) text += " ...";
+    for (size_t i = first; i < tones.size(); ++i) {
+        const Tone& t = tones[i];
+        char line[96];
+        if (t.end == TIME_NEVER)
+            std::snprintf(line, sizeof line, "\n    %u Hz from %.3f ms, still sounding", t.hz,
+                          double(t.start) / double(NS_PER_MS));
+        else
+            std::snprintf(line, sizeof line, "\n    %u Hz from %.3f ms for %.3f ms", t.hz,
+                          double(t.start) / double(NS_PER_MS), double(t.length()) / double(NS_PER_MS));
+        text += line;
+    }
+    return text;
 }
 
 bool Runner::note(const Command& c, const std::string& problem, int result) {

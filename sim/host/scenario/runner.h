@@ -8,6 +8,7 @@
 
 #include "firmware/board/hal.h"
 #include "parser.h"
+#include "sim/board/devices/beeper.h"
 #include "sim/host/board_link.h"
 
 namespace sim::scenario {
@@ -37,6 +38,10 @@ class Runner {
     bool expectSilence(const Command& c);
     bool expectPixel(const Command& c);
     bool expectLed(const Command& c);
+    bool expectBeep(const Command& c);
+    bool expectNoBeep(const Command& c);
+    // The tones from the first one no expect-beep has matched yet, for messages.
+    std::string tonesSinceMatch() const;
     bool screenshot(const Command& c);
     void powerOn();
     // A failed expectation: the line, then what went wrong.
@@ -53,6 +58,8 @@ class Runner {
     int result_ = PASSED;                  // of the command that stopped the run
     std::array<std::string, 2> unmatched_; // what the controller sent since the previous match
     std::array<bool, static_cast<size_t>(HalPin::Count)> pinHigh_; // output levels, from the events
+    ToneTimeline tones_;                                           // what the board sounded, from the events
+    size_t unmatchedTone_ = 0; // the first tone an expect-beep may still take
 };
 
 // A TEXT for a message: quoted, and only its last part when it is long.
