@@ -110,9 +110,9 @@ void runStartupStep(StartupStep step) {
     case StartupStep::Ports: loadSettingsAndOpenPorts(); break;
     case StartupStep::Library:
         ZQ_BeepInit();
+        ZQ_Touch_Init();
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
         ZQ_Macros_Init();
-        ZQ_Touch_Init();
         GUI_Init(); // the graphics library starts the display controller
         break;
     case StartupStep::Panel: powerUpPanel(); break;
