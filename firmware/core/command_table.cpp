@@ -28,7 +28,9 @@
 #include "firmware/services/panel_commands.h"
 #include "firmware/services/text_output_commands.h"
 #include "firmware/services/wait_command.h"
+#include "firmware/touch/hot_spot_commands.h"
 #include "firmware/touch/touch_commands.h"
+#include "firmware/touch/touch_macro_listing.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.
 void invalidCommandRow();
@@ -150,14 +152,14 @@ constexpr CommandRow ROWS[] = {
     prefix(27, "bauds", CmdBaudSave),
     prefix(28, "baud", CmdBaudNow),
     prefix(29, "temp", CmdTemperature),
-    prefix(30, "typematic", CmdNotBuilt),
+    prefix(30, "typematic", CmdTypematic),
     prefix(31, "*touchParm", CmdTouchParm),
-    prefix(32, "*debounce", CmdNotBuilt),
+    prefix(32, "*debounce", CmdDebounce),
     prefix(33, "lsmac", CmdListMacros),
     prefix(33, "ls", CmdListBitmaps),
     prefix(34, "xbl on", CmdBacklightOn),
     prefix(34, "xbl of", CmdBacklightOff),
-    prefix(35, "xa", CmdNotBuilt),
+    prefix(35, "xa", CmdHotSpotMacroArgs),
     scan<SET_INTEGER_FORMAT, 2>(36, CmdSetInteger),
     scan<SET_STRING_FORMAT, 1>(37, CmdSetString),
     prefix(38, "mpush", CmdPush),
@@ -174,7 +176,7 @@ constexpr CommandRow ROWS[] = {
     exact(48, "xmpmax", CmdNotBuilt),
     exact(49, "fopen", CmdNotBuilt),
     exact(50, "ftest", CmdNotBuilt),
-    prefix(51, "xm", CmdNotBuilt),
+    prefix(51, "xm", CmdHotSpotMacros),
     scan<"bdld %d %lx %ld %ld", 4>(52, CmdNotBuilt),
     scan<EEPROM_READ_FORMAT, 1>(53, CmdEepromRead),
     scan<EEPROM_WRITE_FORMAT, 2>(53, CmdEepromWrite),
@@ -213,18 +215,18 @@ constexpr CommandRow ROWS[] = {
     exact(78, "f", CmdFontName),
     exact(78, "f?", CmdFontList),
     scan<FONT_SELECT_FORMAT, 1>(79, CmdFontSelect),
-    scan<"x %d %d %d %d %d", 5>(80, CmdNotBuilt),
-    scan<"xt %d %d %d %d %d", 5>(80, CmdNotBuilt),
-    scan<"xsnb %d %d %d %d %d", 5>(80, CmdNotBuilt),
-    scan<"xxy %d %d %d %d %d", 5>(80, CmdNotBuilt),
-    scan<"xxynb %d %d %d %d %d", 5>(80, CmdNotBuilt),
-    prefix(81, "xd", CmdNotBuilt),
-    prefix(81, "xe", CmdNotBuilt),
-    scan<"xs %d %d %d %d %d", 5>(82, CmdNotBuilt),
-    exact(83, "*xn off", CmdNotBuilt),
-    prefix(84, "xc all", CmdNotBuilt),
-    scan<"xc %d", 1>(84, CmdNotBuilt),
-    prefix(85, "xset", CmdNotBuilt),
+    scan<HOT_SPOT_INVERT_FORMAT, 5>(80, CmdHotSpotInvert),
+    scan<HOT_SPOT_INVERT_REPEAT_FORMAT, 5>(80, CmdHotSpotInvertRepeat),
+    scan<HOT_SPOT_PLAIN_NO_BEEP_FORMAT, 5>(80, CmdHotSpotPlainNoBeep),
+    scan<HOT_SPOT_XY_FORMAT, 5>(80, CmdHotSpotXY),
+    scan<HOT_SPOT_XY_NO_BEEP_FORMAT, 5>(80, CmdHotSpotXYNoBeep),
+    prefix(81, "xd", CmdHotSpotDisable),
+    prefix(81, "xe", CmdHotSpotEnable),
+    scan<HOT_SPOT_PLAIN_FORMAT, 5>(82, CmdHotSpotPlain),
+    exact(83, "*xn off", CmdHotSpotsQuiet),
+    prefix(84, "xc all", CmdHotSpotClearAll),
+    scan<HOT_SPOT_CLEAR_FORMAT, 1>(84, CmdHotSpotClear),
+    prefix(85, "xset", CmdHotSpotOption),
     prefix(86, "*STATE", CmdReportState),
     scan<LED_FORMAT, 1>(87, CmdLed),
     scan<WAIT_FORMAT, 1>(88, CmdWait),

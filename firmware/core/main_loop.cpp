@@ -16,6 +16,7 @@
 #include "firmware/serial/crc16.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/transmit.h"
+#include "firmware/touch/touch_events.h"
 
 char myBuf[LINE_BUFFER_SIZE];
 
@@ -142,7 +143,7 @@ const char* replyFor(unsigned result) {
 }
 
 bool mainLoopPass() {
-    // Touch handling joins here, first in the pass.
+    handle_touch();
     handle_animation();
     bool serviced = forwardAuxInput();
     serviced = runScheduledMacro() || serviced;

@@ -4,9 +4,22 @@
 #include "drawing_state.h"
 #include "firmware/gui/gui.h"
 
+namespace {
+ScreenClearReset resets[SCREEN_CLEAR_RESETS];
+int resetCount = 0;
+} // namespace
+
+bool linkScreenClearReset(ScreenClearReset reset) {
+    for (int i = 0; i < resetCount; ++i)
+        if (resets[i] == reset) return true;
+    if (resetCount == SCREEN_CLEAR_RESETS) return false;
+    resets[resetCount++] = reset;
+    return true;
+}
+
 void GUIDEMO_Clear(int n) {
-    // Touch areas, charts, level bars, linear and circular sliders and meters are reset here as
-    // each of them comes in; none exists yet.
+    for (int i = 0; i < resetCount; ++i)
+        resets[i]();
     Origin_X = 0;
     Origin_Y = 0;
     if (n == 0) {

@@ -26,13 +26,3 @@ unsigned CmdListBitmaps(char* line) {
     extListBitmaps(singleIndex(line, "lsbmp %d"), sendLine, nullptr);
     return RESULT_OK;
 }
-
-// The touch areas' macros join the listing with the hot spots.
-unsigned CmdListMacros(char* line) {
-    if (!extCheckMagic(sendLine, nullptr)) return RESULT_ERROR;
-    if (!extListMacros(singleIndex(line, "lsmac %d"), sendLine, nullptr)) {
-        txString(":index outside valid range\r");
-        return RESULT_ERROR;
-    }
-    return RESULT_OK;
-}

@@ -2,4 +2,4 @@
 #pragma once
 
 unsigned CmdListBitmaps(char* line); // "ls", "lsbmp %d"
-unsigned CmdListMacros(char* line);  // "lsmac", "lsmac %d"
+// "lsmac" lists the touch areas' macros too and lives with them (firmware/touch).

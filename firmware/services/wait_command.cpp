@@ -7,6 +7,7 @@
 #include "firmware/common/settings_record.h"
 #include "firmware/serial/line_input.h"
 #include "firmware/serial/serial_ports.h"
+#include "firmware/touch/touch_events.h"
 
 namespace {
 constexpr char ESC = 0x1B;
@@ -23,6 +24,7 @@ unsigned CmdWait(char* line) {
     if (std::sscanf(line, WAIT_FORMAT, &ms) != 1) return 0;
     gpTimer = ms;
     while (gpTimer != 0) {
+        handle_touch(); // touches are served through long waits
         if (escapeLineWaiting()) break;
         hal_idle();
     }

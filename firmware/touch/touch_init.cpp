@@ -1,9 +1,10 @@
 // Start-up of touch sensing.
 #include "firmware/board/timer.h"
+#include "touch_events.h"
 #include "touch_sensing.h"
 
 void ZQ_Touch_Init() {
-    // Every hot spot free: the hot-spot table's clear is called here.
+    ZQ_HotSpot_Init(); // every hot spot free, touch handling linked for macros and screen clears
     InitTouch();
     uint32_t x, y;
     ReadTouch(&x, &y); // the controller's first conversion after power-up is not used

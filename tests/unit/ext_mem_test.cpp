@@ -11,6 +11,7 @@
 #include "firmware/resources/ext_mem.h"
 #include "firmware/resources/listing.h"
 #include "firmware/resources/resource_commands.h"
+#include "firmware/touch/touch_macro_listing.h"
 #include "tests/unit/firmware_rig.h"
 #include "tests/unit/image_builder.h"
 
