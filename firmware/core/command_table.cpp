@@ -28,6 +28,7 @@
 #include "firmware/services/panel_commands.h"
 #include "firmware/services/text_output_commands.h"
 #include "firmware/services/wait_command.h"
+#include "firmware/touch/calibration_commands.h"
 #include "firmware/touch/hot_spot_commands.h"
 #include "firmware/touch/touch_commands.h"
 #include "firmware/touch/touch_macro_listing.h"
@@ -235,7 +236,7 @@ constexpr CommandRow ROWS[] = {
     scan<"ssb %d %d", 2>(91, CmdNotBuilt),
     scan<"bd %d%d%d%d", 4>(92, CmdNotBuilt),
     scan<"bc %d", 1>(92, CmdNotBuilt),
-    prefix(93, "tc", CmdNotBuilt),
+    prefix(93, "tc", CmdTouchCalibrate),
     scan<"sl %d %d %d %d %d %d %d %d %d %d%d", 11>(94, CmdNotBuilt),
     scan<"sv %d %d", 2>(94, CmdNotBuilt),
     scan<"slc %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", 15>(95, CmdNotBuilt),
@@ -256,7 +257,7 @@ constexpr CommandRow ROWS[] = {
     exact(106, "*CSUM", CmdNotBuilt),
     exact(106, "*CSUMB", CmdNotBuilt),
     prefix(106, "*CEXT", CmdNotBuilt),
-    exact(107, "*ZQ", CmdNotBuilt),
+    exact(107, "*ZQ", CmdTouchDefaultCal),
     exact(108, "*ever", CmdTouchEver),
     exact(109, "*prevCons", CmdPrevCons),
     prefix(110, "*auxEsc", CmdAuxEsc),
@@ -288,13 +289,13 @@ constexpr CommandRow ROWS[] = {
     prefix(128, "*R", CmdRegisterRead),
     scan<REGISTER_WRITE_FORMAT, 2>(128, CmdRegisterWrite),
     prefix(129, "*orient", CmdOrient),
-    prefix(130, "*autoCal", CmdNotBuilt),
+    prefix(130, "*autoCal", CmdAutoCal),
     prefix(131, "*tspan", CmdTouchSpan),
     prefix(131, "*tplo", CmdTouchPressureLow),
     prefix(131, "*tphi", CmdTouchPressureHigh),
     prefix(131, "*tpDeltaLim", CmdTouchPressureDelta),
     prefix(131, "*tsamp", CmdTouchSamples),
-    prefix(132, "*tcTimeout", CmdNotBuilt),
+    prefix(132, "*tcTimeout", CmdTouchCalTimeout),
     prefix(133, "*vq", CmdVq),
     prefix(133, "*maxBrite", CmdMaxBrite),
     prefix(133, "*minBrite", CmdMinBrite),

@@ -25,6 +25,7 @@
 #include "firmware/serial/transmit.h"
 #include "firmware/storage/i2c_eeprom.h"
 #include "firmware/storage/serial_flash.h"
+#include "firmware/touch/power_up_calibration.h"
 #include "firmware/touch/touch_sensing.h"
 
 namespace {
@@ -86,6 +87,7 @@ void showStartupScreen() {
     GUIDEMO_SetFont("16");
     ZQ_Visibility_Init();
     settingsEepromWrite(EEPROM_START_MARKER, 0xA5); // nothing reads it; units in the field expect it
+    calibrateOnPowerUpTouch();
     // A host that sent ESC and CR during start-up skips the power-on macro and the splash.
     bool escaped = checkEscape() != 0;
     if (!escaped && eepromData.PONMAC >= 1 && eepromData.PONMAC <= 254)

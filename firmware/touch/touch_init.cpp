@@ -1,5 +1,6 @@
 // Start-up of touch sensing.
 #include "firmware/board/timer.h"
+#include "touch_calibration.h"
 #include "touch_events.h"
 #include "touch_sensing.h"
 
@@ -8,7 +9,7 @@ void ZQ_Touch_Init() {
     InitTouch();
     uint32_t x, y;
     ReadTouch(&x, &y); // the controller's first conversion after power-up is not used
-    // Calibration extents from the settings: the calibration's loader is called here.
+    ZQ_Touch_Calibrate_from_EEPROM();
     ZQ_Touch_ever_reset();
     // The timer sits below touch, so the sampler reaches the tick through this link.
     linkTouchSampler(ZQ_Update_Touch);
