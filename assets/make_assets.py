@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws the demo pictures (splash, buttons, slider) that demo.toml builds into the demo resource
+"""Draws the demo pictures (splash, buttons, slider, knob, meter) that demo.toml builds into the demo resource
 image. Run it again after changing a picture here; the PNG files it writes are committed."""
+import math
 import os
 from PIL import Image, ImageDraw, ImageFont
 
@@ -74,8 +75,39 @@ def slider():
     save("slider_thumb.png", thumb)
 
 
+def knob():
+    dial = Image.new("RGB", (120, 120), (255, 255, 255))
+    draw = ImageDraw.Draw(dial)
+    draw.ellipse([4, 4, 115, 115], fill=(52, 56, 66), outline=(200, 200, 210), width=3)
+    for i in range(11):   # ticks over three quarters of a turn, from lower left round to lower right
+        a = math.radians(225 - 27 * i)
+        inner, outer = 44, 52
+        draw.line([(60 + inner * math.cos(a), 60 - inner * math.sin(a)),
+                   (60 + outer * math.cos(a), 60 - outer * math.sin(a))], fill=(230, 230, 240), width=2)
+    save("knob_dial.png", dial)
+    thumb = Image.new("RGBA", (18, 18), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(thumb)
+    draw.ellipse([0, 0, 17, 17], fill=(230, 120, 40, 255), outline=(255, 255, 255, 255), width=2)
+    save("knob_thumb.png", thumb)
+
+
+def meter():
+    face = Image.new("RGB", (200, 120), (250, 248, 240))
+    draw = ImageDraw.Draw(face)
+    draw.rectangle([0, 0, 199, 119], outline=(60, 60, 70), width=3)
+    for i in range(11):   # a half circle of ticks round the pivot at the bottom middle
+        a = math.radians(180 - 18 * i)
+        inner, outer = (70, 86) if i % 5 == 0 else (78, 86)
+        draw.line([(100 + inner * math.cos(a), 108 - inner * math.sin(a)),
+                   (100 + outer * math.cos(a), 108 - outer * math.sin(a))], fill=(40, 40, 50), width=2)
+    draw.ellipse([94, 102, 106, 114], fill=(40, 40, 50))
+    save("meter_face.png", face)
+
+
 if __name__ == "__main__":
     splash()
     button("button_up.png", (60, 140, 220), (220, 235, 255), pressed=False)
     button("button_down.png", (30, 80, 150), (255, 255, 255), pressed=True)
     slider()
+    knob()
+    meter()

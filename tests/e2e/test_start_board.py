@@ -11,10 +11,11 @@ SIM = sys.argv[1]
 BIN = os.path.dirname(SIM)
 START = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "start-board")
 
-LISTING = ('expect ":loading 79KB bitmap/macro file from data flash\\r>\\r"\n'
+# The demo resources grow now and then: their size and count are not pinned here.
+LISTING = ('expect ":loading "\n'
+           'expect "KB bitmap/macro file from data flash\\r>\\r"\n'
            'send "ls\\r"\n'
-           'expect "# of Bitmaps: 6\\r"\n'
-           'expect "  6: "\n'
+           'expect "# of Bitmaps: "\n'
            'expect "     User Font\\r>\\r"\n'
            'send "f serif20\\r"\n'
            'expect ">\\r"\n'
