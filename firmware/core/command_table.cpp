@@ -32,6 +32,7 @@
 #include "firmware/touch/hot_spot_commands.h"
 #include "firmware/touch/touch_commands.h"
 #include "firmware/touch/touch_macro_listing.h"
+#include "firmware/widgets/slider_commands.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.
 void invalidCommandRow();
@@ -237,8 +238,8 @@ constexpr CommandRow ROWS[] = {
     scan<"bd %d%d%d%d", 4>(92, CmdNotBuilt),
     scan<"bc %d", 1>(92, CmdNotBuilt),
     prefix(93, "tc", CmdTouchCalibrate),
-    scan<"sl %d %d %d %d %d %d %d %d %d %d%d", 11>(94, CmdNotBuilt),
-    scan<"sv %d %d", 2>(94, CmdNotBuilt),
+    scan<SLIDER_DEFINE_FORMAT, 11>(94, CmdSliderDefine),
+    scan<SLIDER_VALUE_FORMAT, 2>(94, CmdSliderValue),
     scan<"slc %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", 15>(95, CmdNotBuilt),
     scan<"svc %d %d", 2>(95, CmdNotBuilt),
     exact(96, "*getTouch", CmdGetTouch),
