@@ -32,6 +32,7 @@
 #include "firmware/touch/hot_spot_commands.h"
 #include "firmware/touch/touch_commands.h"
 #include "firmware/touch/touch_macro_listing.h"
+#include "firmware/widgets/circular_slider_commands.h"
 #include "firmware/widgets/slider_commands.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.
@@ -240,8 +241,8 @@ constexpr CommandRow ROWS[] = {
     prefix(93, "tc", CmdTouchCalibrate),
     scan<SLIDER_DEFINE_FORMAT, 11>(94, CmdSliderDefine),
     scan<SLIDER_VALUE_FORMAT, 2>(94, CmdSliderValue),
-    scan<"slc %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", 15>(95, CmdNotBuilt),
-    scan<"svc %d %d", 2>(95, CmdNotBuilt),
+    scan<CIRC_SLIDER_DEFINE_FORMAT, 15>(95, CmdCircSliderDefine),
+    scan<CIRC_SLIDER_VALUE_FORMAT, 2>(95, CmdCircSliderValue),
     exact(96, "*getTouch", CmdGetTouch),
     prefix(97, "xbb", CmdBrightness),
     scan<MACRO_DEBUG_FORMAT, 1>(98, CmdMacroDebug),

@@ -1,16 +1,19 @@
 #include "sliders.h"
 
+#include "circular_sliders.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/row_wait.h"
 #include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/screen_clear.h"
 #include "firmware/gui/gui.h"
+#include "firmware/macros/macro_links.h"
 #include "firmware/resources/ext_mem.h"
 #include "firmware/resources/image_format.h"
 #include "firmware/serial/transmit.h"
 #include "firmware/touch/hot_spots.h"
 #include "firmware/touch/touch_sensing.h"
 #include "firmware/touch/widget_links.h"
+#include "slider_reference.h"
 
 LinearSlider sliders[SLIDER_COUNT];
 
@@ -143,6 +146,7 @@ void ZQ_Slider_Init() {
     linkLinearSliders(operations);
     linkScreenClearReset(freeAll);
     linkSliderHitTest(isXYinSlider);
+    linkSliderValueText(sliderReferenceText);
 }
 
 void ZQ_Slider_Unset(int slot) {
@@ -243,7 +247,7 @@ bool isXYinSlider(int32_t x, int32_t y) {
         const HotSpot& spot = TouchHotSpots[s.spot];
         if (x >= spot.left && x <= spot.right && y >= spot.top && y <= spot.bottom) return true;
     }
-    return false; // circular sliders join here: return isXYinCircSlider(x, y);
+    return isXYinCircSlider(x, y);
 }
 
 bool linearSliderValue(int n, int32_t& value) {

@@ -267,3 +267,13 @@ TEST_F(SliderTest, AFlatRangeAndAnEqualEndHoldTheirValue) {
 }
 
 } // namespace
+
+// What a macro line or an "out" text shows for `L n`: the slider's value, nothing for a spot
+// without a slider.
+TEST_F(SliderTest, TheMacroReferenceShowsTheValueOfTheSliderOnASpot) {
+    ASSERT_EQ(command("sl 200 1 80 40 2 2 1 0 0 100 0"), 1u);
+    ASSERT_EQ(command("sv 200 42"), 1u);
+    rig.received();
+    ASSERT_EQ(command("out \"[`L200`][`L201`][`L`]\""), 1u);
+    EXPECT_EQ(rig.received(), "[42][][]");
+}
