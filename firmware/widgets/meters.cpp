@@ -189,14 +189,18 @@ MeterDefined meterDefine(const MeterSpec& spec) {
     return MeterDefined::Done;
 }
 
-bool meterValue(int n, int32_t v) {
-    if (n < 0 || n >= METER_COUNT) return false;
-    Meter& m = meters[n];
-    if (v < m.meterMin || v > m.meterMax) return false;
-    const ExtDirEntry* entry = ZQ_GetExtBitmap(m.meterBitmap);
-    if (!entry) return false;
-    if (v == m.lastValue && m.needleShown) return true;
+namespace {
 
+// Meter n's background when v may be shown on it, else nullptr.
+const ExtDirEntry* movable(int n, int32_t v) {
+    if (n < 0 || n >= METER_COUNT) return nullptr;
+    const Meter& m = meters[n];
+    if (v < m.meterMin || v > m.meterMax) return nullptr;
+    return ZQ_GetExtBitmap(m.meterBitmap);
+}
+
+// Erases the needle and fills it turned to v.
+void moveNeedle(Meter& m, const ExtDirEntry* entry, int32_t v) {
     const int64_t range = int64_t{m.meterMax} - m.meterMin;
     const double turn = range == 0 ? 0.0
                                    : static_cast<double>(meterSpan(m.angleMin, m.angleMax)) /
@@ -206,13 +210,30 @@ bool meterValue(int n, int32_t v) {
     GUI_RotatePolygon(turned, m.needle, m.needlePoints, static_cast<float>(turn));
 
     const GUI_COLOR color = GUI_SetColor(m.needleColor);
-    wvr(saturate32(int64_t{m.lastBox.y0} + 40));
     repaint(m, entry, m.lastBox);
     fillNeedle(m, turned, backgroundRect(m, entry));
     GUI_SetColor(color);
     m.lastBox = meterNeedleBox(turned, m.needlePoints, m.pivotX, m.pivotY);
     m.lastValue = v;
     m.needleShown = true;
+}
+
+} // namespace
+
+bool meterValue(int n, int32_t v) {
+    const ExtDirEntry* entry = movable(n, v);
+    if (!entry) return false;
+    Meter& m = meters[n];
+    if (v == m.lastValue && m.needleShown) return true;
+    wvr(saturate32(int64_t{m.lastBox.y0} + 40)); // the old needle's top, a little ahead of the scan
+    moveNeedle(m, entry, v);
+    return true;
+}
+
+bool meterMoveNeedle(int n, int32_t v) {
+    const ExtDirEntry* entry = movable(n, v);
+    if (!entry) return false;
+    moveNeedle(meters[n], entry, v);
     return true;
 }
 

@@ -67,6 +67,8 @@ MeterDefined meterDefine(const MeterSpec& spec);
 // Moves meter n's needle to v; false for a bad index, a value outside the range or a background
 // that no longer resolves.
 bool meterValue(int n, int32_t v);
+// The drawing of meterValue alone: no wait for the panel's scan, and drawn even when v is shown.
+bool meterMoveNeedle(int n, int32_t v);
 
 // The degrees the needle turns over the whole range: (angleMin - angleMax + 360) rem 360, 360
 // for 0.
