@@ -33,6 +33,7 @@
 #include "firmware/touch/touch_commands.h"
 #include "firmware/touch/touch_macro_listing.h"
 #include "firmware/widgets/circular_slider_commands.h"
+#include "firmware/widgets/meter_commands.h"
 #include "firmware/widgets/slider_commands.h"
 
 // Never defined: a row that reaches it while the table is built stops the compilation.
@@ -118,8 +119,8 @@ bool isQueueRequest(const char* line) {
 // with the same number. Every command not built yet holds its place with `CmdNotBuilt`; when it
 // is built, its scan format moves into a constant in the handler's header.
 constexpr CommandRow ROWS[] = {
-    prefix(1, "md", CmdNotBuilt),
-    scan<"mv %d %d", 2>(2, CmdNotBuilt),
+    prefix(1, "md", CmdMeterDefine),
+    scan<METER_VALUE_FORMAT, 2>(2, CmdMeterValue),
     exact(3, "tclr", CmdTouchTraceClear),
     leading(4, "pr", CmdReadPixel),
     leading(5, "pw", CmdWritePixel),

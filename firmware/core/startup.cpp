@@ -28,6 +28,7 @@
 #include "firmware/touch/power_up_calibration.h"
 #include "firmware/touch/touch_sensing.h"
 #include "firmware/widgets/circular_sliders.h"
+#include "firmware/widgets/meters.h"
 #include "firmware/widgets/sliders.h"
 
 namespace {
@@ -117,6 +118,7 @@ void runStartupStep(StartupStep step) {
         ZQ_Touch_Init();
         ZQ_Slider_Init();
         ZQ_CircSlider_Init();
+        ZQ_Meter_Init();
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
         ZQ_Macros_Init();
         GUI_Init(); // the graphics library starts the display controller

@@ -65,8 +65,18 @@ def bands():
     save("bands.png", image)
 
 
+def dial():
+    # The meters' dial: 60 x 60 grey with a white rim, so the needle and band show on it.
+    image = Image.new("RGB", (60, 60), GREY)
+    for i in range(60):
+        for x, y in ((i, 0), (i, 59), (0, i), (59, i)):
+            image.putpixel((x, y), WHITE)
+    image.save(os.path.join(HERE, "meters", "dial.png"))
+
+
 if __name__ == "__main__":
     plain()
     runs()
     sprite()
     bands()
+    dial()
