@@ -32,7 +32,9 @@
 #include "firmware/touch/hot_spot_commands.h"
 #include "firmware/touch/touch_commands.h"
 #include "firmware/touch/touch_macro_listing.h"
+#include "firmware/widgets/chart_commands.h"
 #include "firmware/widgets/circular_slider_commands.h"
+#include "firmware/widgets/level_bar_commands.h"
 #include "firmware/widgets/meter_commands.h"
 #include "firmware/widgets/slider_commands.h"
 
@@ -272,10 +274,10 @@ constexpr CommandRow ROWS[] = {
     exact(115, "*SERR", CmdSerialError),
     exact(115, "*IERR", CmdInternalError),
     exact(116, "*BMOFF", CmdNotBuilt),
-    prefix(117, "cd", CmdNotBuilt),
-    leading(118, "cv", CmdNotBuilt),
-    prefix(119, "ld", CmdNotBuilt),
-    scan<"lv %d %d", 2>(119, CmdNotBuilt),
+    prefix(117, "cd", CmdChartDefine),
+    leading(118, "cv", CmdChartValue),
+    prefix(119, "ld", CmdLevelBarDefine),
+    scan<LEVEL_BAR_VALUE_FORMAT, 2>(119, CmdLevelBarValue),
     scan<"ws %d%d%d%d%d", 5>(120, CmdNotBuilt),
     scan<"wr %d%d%d", 3>(120, CmdNotBuilt),
     prefix(121, "wvr", CmdWaitRow),
