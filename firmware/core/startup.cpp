@@ -27,6 +27,7 @@
 #include "firmware/storage/serial_flash.h"
 #include "firmware/touch/power_up_calibration.h"
 #include "firmware/touch/touch_sensing.h"
+#include "firmware/widgets/buttons.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void runStartupStep(StartupStep step) {
     case StartupStep::Library:
         ZQ_BeepInit();
         ZQ_Touch_Init();
+        ZQ_Button_Init();
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
         ZQ_Macros_Init();
         GUI_Init(); // the graphics library starts the display controller
