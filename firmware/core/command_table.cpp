@@ -32,6 +32,7 @@
 #include "firmware/touch/hot_spot_commands.h"
 #include "firmware/touch/touch_commands.h"
 #include "firmware/touch/touch_macro_listing.h"
+#include "firmware/widgets/button_commands.h"
 #include "firmware/widgets/chart_commands.h"
 #include "firmware/widgets/circular_slider_commands.h"
 #include "firmware/widgets/level_bar_commands.h"
@@ -238,9 +239,9 @@ constexpr CommandRow ROWS[] = {
     scan<WAIT_FORMAT, 1>(88, CmdWait),
     prefix(89, "vers", CmdVersion),
     scan<PICTURE_FORMAT, 3>(90, CmdPicture),
-    scan<"ssb %d %d", 2>(91, CmdNotBuilt),
-    scan<"bd %d%d%d%d", 4>(92, CmdNotBuilt),
-    scan<"bc %d", 1>(92, CmdNotBuilt),
+    scan<BUTTON_STATE_FORMAT, 2>(91, CmdButtonState),
+    scan<BUTTON_DEFINE_FORMAT, 4>(92, CmdButtonDefine),
+    scan<BUTTON_CLEAR_FORMAT, 1>(92, CmdButtonClear),
     prefix(93, "tc", CmdTouchCalibrate),
     scan<SLIDER_DEFINE_FORMAT, 11>(94, CmdSliderDefine),
     scan<SLIDER_VALUE_FORMAT, 2>(94, CmdSliderValue),

@@ -27,6 +27,7 @@
 #include "firmware/storage/serial_flash.h"
 #include "firmware/touch/power_up_calibration.h"
 #include "firmware/touch/touch_sensing.h"
+#include "firmware/widgets/buttons.h"
 #include "firmware/widgets/charts.h"
 #include "firmware/widgets/circular_sliders.h"
 #include "firmware/widgets/level_bars.h"
@@ -123,6 +124,7 @@ void runStartupStep(StartupStep step) {
         ZQ_Meter_Init();
         ZQ_Chart_Init();
         ZQ_LevelBar_Init();
+        ZQ_Button_Init();
         linkLineInterpreter(parse_command); // macros and animations run their lines through it
         ZQ_Macros_Init();
         GUI_Init(); // the graphics library starts the display controller

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "firmware/board/beeper.h"
+#include "firmware/board/row_wait.h"
 #include "firmware/board/timer.h"
 #include "firmware/common/settings_record.h"
 #include "firmware/graphics/bitmap_drawing.h"
@@ -71,11 +72,16 @@ void drawButton(int n, uint8_t state, bool immediate) {
     ButtonFace face{};
     if (!buttonFace(n, state, face)) return;
     const HotSpot& spot = TouchHotSpots[n];
+    const int left = static_cast<int>(spot.left);
+    const int top = static_cast<int>(spot.top);
     if (face.picture) {
         if (immediate)
-            ZQ_DrawBitmap(face.picture, static_cast<int>(spot.left), static_cast<int>(spot.top));
+            ZQ_DrawBitmap(face.picture, left, top);
         else
-            ZQ_DrawBitmapW(face.picture, static_cast<int>(spot.left), static_cast<int>(spot.top));
+            ZQ_DrawBitmapW(face.picture, left, top);
+    } else if (face.builtInPicture) {
+        if (!immediate) wvr(saturateToInt(int64_t{top} + face.builtInPicture->YSize));
+        GUI_DrawBitmap(face.builtInPicture, left, top);
     }
     if (!face.label) return;
     if (face.font) GUI_SetFont(face.font);

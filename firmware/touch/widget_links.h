@@ -18,11 +18,12 @@ struct SliderOperations {
 
 // What a redraw of a button in one of its states shows.
 struct ButtonFace {
-    const ExtDirEntry* picture;
+    const ExtDirEntry* picture; // a bitmap of the resource image
     const char* label;
     int32_t labelX, labelY;
     const GUI_FONT* font;
     GUI_COLOR color;
+    const GUI_BITMAP* builtInPicture; // drawn instead when there is no `picture`
 };
 
 struct ButtonOperations {

@@ -49,7 +49,8 @@ class ImageBuilder {
         writeLe16(&record[BITMAP_BITS_PER_PIXEL], 16);
         writeLe32(&record[BITMAP_PALETTE], key);
         const uint32_t at = append(record);
-        writeLe32(&bytes_[at + BITMAP_PIXELS], append(pixels));
+        const uint32_t pixelsAt = append(pixels); // may move the bytes: the record is written after
+        writeLe32(&bytes_[at + BITMAP_PIXELS], pixelsAt);
         entry(i, type, at, static_cast<uint32_t>(bytes_.size() - at));
         return at;
     }
