@@ -63,9 +63,10 @@ def button(name, face, edge, pressed):
 
 
 def slider():
-    track = Image.new("RGB", (300, 16), (40, 40, 48))
+    # The track is as tall as the thumb plus a margin, so the thumb moves inside its picture.
+    track = Image.new("RGB", (300, 44), (255, 255, 255))
     draw = ImageDraw.Draw(track)
-    draw.rounded_rectangle([0, 2, 299, 13], radius=6, fill=(90, 96, 110), outline=(200, 200, 210))
+    draw.rounded_rectangle([0, 16, 299, 27], radius=6, fill=(90, 96, 110), outline=(200, 200, 210))
     save("slider_track.png", track)
     thumb = Image.new("RGBA", (24, 40), (0, 0, 0, 0))   # corners see-through
     draw = ImageDraw.Draw(thumb)

@@ -32,6 +32,15 @@ foreach(manifest ${RESOURCE_FIXTURES})
 endforeach()
 add_custom_target(resource-images ALL DEPENDS ${DEMO_RESOURCES} ${TEST_IMAGES})
 
+# The demo macros the README offers newcomers, run on the demo resources themselves.
+file(GLOB DEMO_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/demo/*.scn)
+foreach(scenario ${DEMO_SCENARIOS})
+    get_filename_component(name ${scenario} NAME_WE)
+    add_test(NAME scenario.demo.${name}
+        COMMAND veka5-sim --flash-image ${DEMO_RESOURCES} --script ${scenario}
+        WORKING_DIRECTORY ${TEST_IMAGE_DIR})
+endforeach()
+
 # The basic fixture's bitmaps on the screen, read back by Pillow, equal their PNG sources.
 find_program(SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME e2e.resource_screen
