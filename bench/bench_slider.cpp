@@ -60,8 +60,10 @@ unsigned run(const char* text) {
     return parse_command(line);
 }
 
-// Alternates the thumb between two values `step` pixels apart.
-void sliderValue(benchmark::State& state, int step) {
+// Alternates the thumb between two values `step` pixels apart, through the whole "sv" line or
+// through the redraw alone.
+enum class Through { Line, Redraw };
+void sliderValue(benchmark::State& state, int step, Through through) {
     sim::Board board({0, irq_handler});
     startupDrawingState();
     guiResetContext();
@@ -77,13 +79,18 @@ void sliderValue(benchmark::State& state, int step) {
     msPerFrame = 17;
     const int64_t target = rowWaitTarget(TOP + THUMB_H / 2, msPerFrame, LCD_HEIGHT);
     const std::string lines[2] = {"sv 200 100", "sv 200 " + std::to_string(100 + step)};
+    const int32_t values[2] = {100, 100 + step};
     const size_t changed = size_t(THUMB_W) * THUMB_H + size_t(step < THUMB_W ? step : THUMB_W) * THUMB_H;
     const double reference = memcpyNs(changed);
     int i = 0;
     const Clock::time_point begin = Clock::now();
     for (auto _ : state) {
         frameTimer = static_cast<uint32_t>(target + 1);
-        run(lines[i ^= 1].c_str());
+        i ^= 1;
+        if (through == Through::Line)
+            run(lines[i].c_str());
+        else
+            ZQ_Slider_Value(200, values[i]);
         benchmark::ClobberMemory();
     }
     const double svNs = std::chrono::duration<double, std::nano>(Clock::now() - begin).count() /
@@ -98,14 +105,24 @@ void sliderValue(benchmark::State& state, int step) {
 }
 
 void BM_SliderValueOnePixel(benchmark::State& state) {
-    sliderValue(state, 1);
+    sliderValue(state, 1, Through::Line);
 }
 BENCHMARK(BM_SliderValueOnePixel);
 
 void BM_SliderValueJump(benchmark::State& state) {
-    sliderValue(state, 200);
+    sliderValue(state, 200, Through::Line);
 }
 BENCHMARK(BM_SliderValueJump);
+
+void BM_SliderRedrawOnePixel(benchmark::State& state) {
+    sliderValue(state, 1, Through::Redraw);
+}
+BENCHMARK(BM_SliderRedrawOnePixel);
+
+void BM_SliderRedrawJump(benchmark::State& state) {
+    sliderValue(state, 200, Through::Redraw);
+}
+BENCHMARK(BM_SliderRedrawJump);
 
 } // namespace
 

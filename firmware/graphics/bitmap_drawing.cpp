@@ -6,8 +6,12 @@
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/row_wait.h"
 #include "firmware/gui/gui.h"
+#include "firmware/gui/raster.h"
 
 using image_format::readLe16;
+
+// Unkeyed rows are copied as they lie in the image.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stored pixels are little-endian");
 
 namespace {
 
@@ -40,13 +44,14 @@ void copyToScreen(const ExtBitmapView& view, Window w, int64_t sx, int64_t sy, u
     const size_t stride = size_t{view.xSize} * 2;
     const uint8_t* from = view.pixels + static_cast<size_t>(w.r0) * stride + static_cast<size_t>(w.c0) * 2;
     uint16_t* to = vram + static_cast<size_t>(sy) * LCD_WIDTH + static_cast<size_t>(sx);
-    for (int64_t row = w.r0; row < w.r1; ++row, from += stride, to += LCD_WIDTH) {
-        for (size_t i = 0; i < count; ++i) {
-            const uint16_t pixel = readLe16(from + 2 * i);
-            if constexpr (KEYED)
+    if constexpr (!KEYED) {
+        copyRows(to, from, count, static_cast<size_t>(w.r1 - w.r0), stride, LCD_WIDTH);
+    } else {
+        for (int64_t row = w.r0; row < w.r1; ++row, from += stride, to += LCD_WIDTH) {
+            for (size_t i = 0; i < count; ++i) {
+                const uint16_t pixel = readLe16(from + 2 * i);
                 to[i] = pixel != key ? pixel : to[i];
-            else
-                to[i] = pixel;
+            }
         }
     }
 }

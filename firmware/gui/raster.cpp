@@ -102,6 +102,45 @@ void fillRows(uint16_t* first, size_t count, size_t rows, ptrdiff_t stride, uint
     }
 }
 
+namespace {
+
+// From this many bytes a row on, the C library's copy, which moves long rows fastest.
+constexpr size_t LIBRARY_COPY = 512;
+
+// A row of `bytes` (at least N) as blocks of N, the last one overlapping the one before it, so that
+// a short row costs a few fixed-size moves and no tail loop.
+template <size_t N> inline void copyBlocks(uint8_t* to, const uint8_t* from, size_t bytes) {
+    for (size_t i = 0; i + N < bytes; i += N)
+        std::memcpy(to + i, from + i, N);
+    std::memcpy(to + bytes - N, from + bytes - N, N);
+}
+
+} // namespace
+
+void copyRows(uint16_t* first, const uint8_t* from, size_t count, size_t rows, size_t fromStride,
+              ptrdiff_t stride) {
+    if (count == 0) return;
+    const size_t bytes = count * sizeof *first;
+    // The choice of moves is made once: every row has the same length.
+    auto eachRow = [&](auto copy) {
+        uint16_t* to = first;
+        for (size_t row = 0; row < rows; ++row, from += fromStride, to += stride)
+            copy(reinterpret_cast<uint8_t*>(to), from);
+    };
+    if (bytes >= LIBRARY_COPY)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { std::memcpy(to, row, bytes); });
+    else if (bytes >= 32)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<32>(to, row, bytes); });
+    else if (bytes >= 16)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<16>(to, row, bytes); });
+    else if (bytes >= 8)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<8>(to, row, bytes); });
+    else if (bytes >= 4)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<4>(to, row, bytes); });
+    else
+        eachRow([](uint8_t* to, const uint8_t* row) { std::memcpy(to, row, 2); });
+}
+
 void invertPixels(uint16_t* first, size_t count) {
     // Pixel by pixel up to a 16-byte boundary, so that the blocks between never straddle a cache line.
     while (count && (reinterpret_cast<uintptr_t>(first) & 15)) {
