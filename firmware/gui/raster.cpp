@@ -107,12 +107,19 @@ namespace {
 // From this many bytes a row on, the C library's copy, which moves long rows fastest.
 constexpr size_t LIBRARY_COPY = 512;
 
-// A row of `bytes` (at least N) as blocks of N, the last one overlapping the one before it, so that
-// a short row costs a few fixed-size moves and no tail loop.
-template <size_t N> inline void copyBlocks(uint8_t* to, const uint8_t* from, size_t bytes) {
-    for (size_t i = 0; i + N < bytes; i += N)
-        std::memcpy(to + i, from + i, N);
+// A row of N to 2N bytes as two blocks of N, the second one overlapping the first: a short row
+// costs two fixed-size moves and no loop.
+template <size_t N> inline void copyTwoBlocks(uint8_t* to, const uint8_t* from, size_t bytes) {
+    std::memcpy(to, from, N);
     std::memcpy(to + bytes - N, from + bytes - N, N);
+}
+
+// A longer row as blocks of 16 bytes, the last one overlapping the one before it: as few stores
+// as the row needs, whatever the alignment.
+inline void copyBlocks(uint8_t* to, const uint8_t* from, size_t bytes) {
+    for (size_t i = 0; i + 16 < bytes; i += 16)
+        std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + bytes - 16, from + bytes - 16, 16);
 }
 
 } // namespace
@@ -129,14 +136,14 @@ void copyRows(uint16_t* first, const uint8_t* from, size_t count, size_t rows, s
     };
     if (bytes >= LIBRARY_COPY)
         eachRow([bytes](uint8_t* to, const uint8_t* row) { std::memcpy(to, row, bytes); });
-    else if (bytes >= 32)
-        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<32>(to, row, bytes); });
+    else if (bytes > 32)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks(to, row, bytes); });
     else if (bytes >= 16)
-        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<16>(to, row, bytes); });
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyTwoBlocks<16>(to, row, bytes); });
     else if (bytes >= 8)
-        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<8>(to, row, bytes); });
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyTwoBlocks<8>(to, row, bytes); });
     else if (bytes >= 4)
-        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks<4>(to, row, bytes); });
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyTwoBlocks<4>(to, row, bytes); });
     else
         eachRow([](uint8_t* to, const uint8_t* row) { std::memcpy(to, row, 2); });
 }
