@@ -98,12 +98,24 @@ Area uncovered(const LinearSlider& s, Area old, int32_t oldAlong, int32_t newAlo
     return {old.x0, from, old.x1, to};
 }
 
+// The slider's two pictures, looked up again only when the image has changed since.
+const LinearSlider::Pictures& picturesOf(LinearSlider& s) {
+    LinearSlider::Pictures& p = s.pictures;
+    const unsigned generation = extFixupGeneration();
+    if (s.picturesRead && p.generation == generation) return p;
+    p.hasTrack = pictureView(s.background, s.backgroundWidth, s.backgroundHeight, p.track);
+    p.hasThumb = pictureView(s.thumb, s.thumbWidth, s.thumbHeight, p.thumb);
+    p.generation = generation;
+    s.picturesRead = true;
+    return p;
+}
+
 // Moves the drawn thumb from lastPos to p (both thumb centres on the track).
-void redrawThumb(const LinearSlider& s, int32_t p, int32_t half) {
+void redrawThumb(LinearSlider& s, int32_t p, int32_t half) {
     const HotSpot& spot = TouchHotSpots[s.spot];
-    ExtBitmapView track, thumb;
-    const bool hasTrack = pictureView(s.background, s.backgroundWidth, s.backgroundHeight, track);
-    const bool hasThumb = pictureView(s.thumb, s.thumbWidth, s.thumbHeight, thumb);
+    const LinearSlider::Pictures& pictures = picturesOf(s);
+    const ExtBitmapView &track = pictures.track, &thumb = pictures.thumb;
+    const bool hasTrack = pictures.hasTrack, hasThumb = pictures.hasThumb;
     if (s.lastPos >= 0) {
         const int32_t row = s.scale.horizontal ? spot.top + s.offset + s.thumbHeight / 2 : s.lastPos;
         wvr(static_cast<int>(row));
