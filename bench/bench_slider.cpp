@@ -1,7 +1,8 @@
 // One "sv" on a slider whose thumb centre travels 400 pixels, against a memcpy of the pixels it
 // must change (the thumb and the track it uncovers), both timed in the same run. The panel's
 // scan is put just past the thumb's row before each call, so the figure is the redraw and not
-// the wait for the scan.
+// the wait for the scan. The SliderValue runs time the whole "sv" line (matching and scanning it
+// included); the SliderRedraw runs time ZQ_Slider_Value alone, which is what the memcpy bounds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
