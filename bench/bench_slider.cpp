@@ -1,7 +1,8 @@
 // One "sv" on a slider whose thumb centre travels 400 pixels, against a memcpy of the pixels it
 // must change (the thumb and the track it uncovers), both timed in the same run. The panel's
 // scan is put just past the thumb's row before each call, so the figure is the redraw and not
-// the wait for the scan.
+// the wait for the scan. The SliderValue runs time the whole "sv" line (matching and scanning it
+// included); the SliderRedraw runs time ZQ_Slider_Value alone, which is what the memcpy bounds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -60,8 +61,10 @@ unsigned run(const char* text) {
     return parse_command(line);
 }
 
-// Alternates the thumb between two values `step` pixels apart.
-void sliderValue(benchmark::State& state, int step) {
+// Alternates the thumb between two values `step` pixels apart, through the whole "sv" line or
+// through the redraw alone.
+enum class Through { Line, Redraw };
+void sliderValue(benchmark::State& state, int step, Through through) {
     sim::Board board({0, irq_handler});
     startupDrawingState();
     guiResetContext();
@@ -77,13 +80,18 @@ void sliderValue(benchmark::State& state, int step) {
     msPerFrame = 17;
     const int64_t target = rowWaitTarget(TOP + THUMB_H / 2, msPerFrame, LCD_HEIGHT);
     const std::string lines[2] = {"sv 200 100", "sv 200 " + std::to_string(100 + step)};
+    const int32_t values[2] = {100, 100 + step};
     const size_t changed = size_t(THUMB_W) * THUMB_H + size_t(step < THUMB_W ? step : THUMB_W) * THUMB_H;
     const double reference = memcpyNs(changed);
     int i = 0;
     const Clock::time_point begin = Clock::now();
     for (auto _ : state) {
         frameTimer = static_cast<uint32_t>(target + 1);
-        run(lines[i ^= 1].c_str());
+        i ^= 1;
+        if (through == Through::Line)
+            run(lines[i].c_str());
+        else
+            ZQ_Slider_Value(200, values[i]);
         benchmark::ClobberMemory();
     }
     const double svNs = std::chrono::duration<double, std::nano>(Clock::now() - begin).count() /
@@ -98,14 +106,24 @@ void sliderValue(benchmark::State& state, int step) {
 }
 
 void BM_SliderValueOnePixel(benchmark::State& state) {
-    sliderValue(state, 1);
+    sliderValue(state, 1, Through::Line);
 }
 BENCHMARK(BM_SliderValueOnePixel);
 
 void BM_SliderValueJump(benchmark::State& state) {
-    sliderValue(state, 200);
+    sliderValue(state, 200, Through::Line);
 }
 BENCHMARK(BM_SliderValueJump);
+
+void BM_SliderRedrawOnePixel(benchmark::State& state) {
+    sliderValue(state, 1, Through::Redraw);
+}
+BENCHMARK(BM_SliderRedrawOnePixel);
+
+void BM_SliderRedrawJump(benchmark::State& state) {
+    sliderValue(state, 200, Through::Redraw);
+}
+BENCHMARK(BM_SliderRedrawJump);
 
 } // namespace
 

@@ -6,8 +6,12 @@
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/row_wait.h"
 #include "firmware/gui/gui.h"
+#include "firmware/gui/raster.h"
 
 using image_format::readLe16;
+
+// Unkeyed rows are copied as they lie in the image.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stored pixels are little-endian");
 
 namespace {
 
@@ -40,13 +44,14 @@ void copyToScreen(const ExtBitmapView& view, Window w, int64_t sx, int64_t sy, u
     const size_t stride = size_t{view.xSize} * 2;
     const uint8_t* from = view.pixels + static_cast<size_t>(w.r0) * stride + static_cast<size_t>(w.c0) * 2;
     uint16_t* to = vram + static_cast<size_t>(sy) * LCD_WIDTH + static_cast<size_t>(sx);
-    for (int64_t row = w.r0; row < w.r1; ++row, from += stride, to += LCD_WIDTH) {
-        for (size_t i = 0; i < count; ++i) {
-            const uint16_t pixel = readLe16(from + 2 * i);
-            if constexpr (KEYED)
+    if constexpr (!KEYED) {
+        copyRows(to, from, count, static_cast<size_t>(w.r1 - w.r0), stride, LCD_WIDTH);
+    } else {
+        for (int64_t row = w.r0; row < w.r1; ++row, from += stride, to += LCD_WIDTH) {
+            for (size_t i = 0; i < count; ++i) {
+                const uint16_t pixel = readLe16(from + 2 * i);
                 to[i] = pixel != key ? pixel : to[i];
-            else
-                to[i] = pixel;
+            }
         }
     }
 }
@@ -84,14 +89,36 @@ int64_t smaller(int64_t a, int64_t b) {
 
 } // namespace
 
-unsigned ZQ_DrawBitmap(const ExtDirEntry* entry, int x, int y) {
-    ExtBitmapView view;
-    if (!extBitmapView(entry, view)) return 0;
+void drawBitmapView(const ExtBitmapView& view, int x, int y) {
     switch (view.type) {
     case image_format::RECORD_COMPRESSED_BITMAP: drawCompressed(view, x, y); break;
     case image_format::RECORD_TRANSPARENT_BITMAP: drawKeyed(view, x, y, view.key); break;
     default: drawUncompressed(view, x, y); break;
     }
+}
+
+void drawBitmapViewTrClipAbs(const ExtBitmapView& view, int x, int y, int x0, int y0, int x1, int y1,
+                             uint16_t key) {
+    if (view.type == image_format::RECORD_COMPRESSED_BITMAP) return;
+    if (x0 < x || y0 < y || x0 > x1 || y0 > y1) return;
+    // (x0, y0) lies inside or beyond the bitmap's top-left, so the window starts there.
+    const Window w{int64_t{x0} - x, int64_t{y0} - y, smaller(int64_t{x1} - x + 1, view.xSize),
+                   smaller(int64_t{y1} - y + 1, view.ySize)};
+    if (w.c0 < w.c1 && w.r0 < w.r1) copyToScreen<true>(view, w, x0, y0, key);
+}
+
+unsigned drawBitmapViewCutOff(const ExtBitmapView& view, int x, int y, int sx, int sy, int ex, int ey) {
+    if (view.type == image_format::RECORD_COMPRESSED_BITMAP || sx < 0 || sy < 0) return 0;
+    const bool whole = ex <= view.xSize && ey <= view.ySize;
+    const Window w{sx, sy, smaller(ex, view.xSize), smaller(ey, view.ySize)};
+    if (w.c0 < w.c1 && w.r0 < w.r1) copyToScreen<false>(view, w, x, y, 0);
+    return whole ? 1 : 0;
+}
+
+unsigned ZQ_DrawBitmap(const ExtDirEntry* entry, int x, int y) {
+    ExtBitmapView view;
+    if (!extBitmapView(entry, view)) return 0;
+    drawBitmapView(view, x, y);
     return 1;
 }
 
@@ -119,19 +146,12 @@ unsigned ZQ_DrawBitmapTrClipAbs(const ExtDirEntry* entry, int x, int y, int x0, 
                                 uint16_t key) {
     ExtBitmapView view;
     if (!uncompressedView(entry, view)) return 0;
-    if (x0 < x || y0 < y || x0 > x1 || y0 > y1) return 1;
-    // (x0, y0) lies inside or beyond the bitmap's top-left, so the window starts there.
-    const Window w{int64_t{x0} - x, int64_t{y0} - y, smaller(int64_t{x1} - x + 1, view.xSize),
-                   smaller(int64_t{y1} - y + 1, view.ySize)};
-    if (w.c0 < w.c1 && w.r0 < w.r1) copyToScreen<true>(view, w, x0, y0, key);
+    drawBitmapViewTrClipAbs(view, x, y, x0, y0, x1, y1, key);
     return 1;
 }
 
 unsigned ZQ_DrawBitmapCutOff(const ExtDirEntry* entry, int x, int y, int sx, int sy, int ex, int ey) {
     ExtBitmapView view;
-    if (!uncompressedView(entry, view) || sx < 0 || sy < 0) return 0;
-    const bool whole = ex <= view.xSize && ey <= view.ySize;
-    const Window w{sx, sy, smaller(ex, view.xSize), smaller(ey, view.ySize)};
-    if (w.c0 < w.c1 && w.r0 < w.r1) copyToScreen<false>(view, w, x, y, 0);
-    return whole ? 1 : 0;
+    if (!extBitmapView(entry, view)) return 0;
+    return drawBitmapViewCutOff(view, x, y, sx, sy, ex, ey);
 }

@@ -30,3 +30,11 @@ unsigned ZQ_DrawBitmapTrClipAbs(const ExtDirEntry* entry, int x, int y, int x0, 
 // (what is left is still drawn). A negative start lies outside the bitmap: nothing, 0. Types 1
 // and 5 only; 0 for anything else.
 unsigned ZQ_DrawBitmapCutOff(const ExtDirEntry* entry, int x, int y, int sx, int sy, int ex, int ey);
+
+// The same drawings from a record already read out with extBitmapView, for a caller that looks a
+// picture up once to check it and draw it. The clipped and cut-off forms take types 1 and 5 only
+// and draw nothing for another.
+void drawBitmapView(const ExtBitmapView& view, int x, int y);
+void drawBitmapViewTrClipAbs(const ExtBitmapView& view, int x, int y, int x0, int y0, int x1, int y1,
+                             uint16_t key);
+unsigned drawBitmapViewCutOff(const ExtBitmapView& view, int x, int y, int sx, int sy, int ex, int ey);

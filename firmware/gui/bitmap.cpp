@@ -112,13 +112,15 @@ bool rleIsComplete(const GUI_BITMAP& bitmap) {
 void drawUncompressed(const Painter& painter, const GUI_BITMAP& bitmap, const Window& w, int x, int y) {
     const auto* source = static_cast<const uint8_t*>(bitmap.data);
     const size_t count = static_cast<size_t>(w.cx1 - w.cx0 + 1);
+    if (!painter.invert) {
+        copyRows(pixelAddress(static_cast<int>(x + w.cx0), static_cast<int>(y + w.cy0)),
+                 source + w.cy0 * bitmap.BytesPerLine + 2 * w.cx0, count,
+                 static_cast<size_t>(w.cy1 - w.cy0 + 1), bitmap.BytesPerLine, LCD_WIDTH);
+        return;
+    }
     for (int64_t row = w.cy0; row <= w.cy1; ++row) {
         const uint8_t* from = source + row * bitmap.BytesPerLine + 2 * w.cx0;
         uint16_t* to = pixelAddress(static_cast<int>(x + w.cx0), static_cast<int>(y + row));
-        if (!painter.invert) {
-            std::memcpy(to, from, count * sizeof *to);
-            continue;
-        }
         for (size_t i = 0; i < count; ++i) {
             uint16_t index;
             std::memcpy(&index, from + 2 * i, sizeof index);

@@ -102,6 +102,52 @@ void fillRows(uint16_t* first, size_t count, size_t rows, ptrdiff_t stride, uint
     }
 }
 
+namespace {
+
+// From this many bytes a row on, the C library's copy, which moves long rows fastest.
+constexpr size_t LIBRARY_COPY = 512;
+
+// A row of N to 2N bytes as two blocks of N, the second one overlapping the first: a short row
+// costs two fixed-size moves and no loop.
+template <size_t N> inline void copyTwoBlocks(uint8_t* to, const uint8_t* from, size_t bytes) {
+    std::memcpy(to, from, N);
+    std::memcpy(to + bytes - N, from + bytes - N, N);
+}
+
+// A longer row as blocks of 16 bytes, the last one overlapping the one before it: as few stores
+// as the row needs, whatever the alignment.
+inline void copyBlocks(uint8_t* to, const uint8_t* from, size_t bytes) {
+    for (size_t i = 0; i + 16 < bytes; i += 16)
+        std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + bytes - 16, from + bytes - 16, 16);
+}
+
+} // namespace
+
+void copyRows(uint16_t* first, const uint8_t* from, size_t count, size_t rows, size_t fromStride,
+              ptrdiff_t stride) {
+    if (count == 0) return;
+    const size_t bytes = count * sizeof *first;
+    // The choice of moves is made once: every row has the same length.
+    auto eachRow = [&](auto copy) {
+        uint16_t* to = first;
+        for (size_t row = 0; row < rows; ++row, from += fromStride, to += stride)
+            copy(reinterpret_cast<uint8_t*>(to), from);
+    };
+    if (bytes >= LIBRARY_COPY)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { std::memcpy(to, row, bytes); });
+    else if (bytes > 32)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyBlocks(to, row, bytes); });
+    else if (bytes >= 16)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyTwoBlocks<16>(to, row, bytes); });
+    else if (bytes >= 8)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyTwoBlocks<8>(to, row, bytes); });
+    else if (bytes >= 4)
+        eachRow([bytes](uint8_t* to, const uint8_t* row) { copyTwoBlocks<4>(to, row, bytes); });
+    else
+        eachRow([](uint8_t* to, const uint8_t* row) { std::memcpy(to, row, 2); });
+}
+
 void invertPixels(uint16_t* first, size_t count) {
     // Pixel by pixel up to a 16-byte boundary, so that the blocks between never straddle a cache line.
     while (count && (reinterpret_cast<uintptr_t>(first) & 15)) {

@@ -29,6 +29,11 @@ inline void fillPixels(uint16_t* first, size_t count, uint16_t index) {
     fillRows(first, count, 1, 0, index);
 }
 void invertPixels(uint16_t* first, size_t count);
+// Rows of count stored pixels (in the frame buffer's byte order, at any alignment, `fromStride`
+// bytes from one row's start to the next) copied to `rows` rows from `first` on, `stride` pixels
+// apart.
+void copyRows(uint16_t* first, const uint8_t* from, size_t count, size_t rows, size_t fromStride,
+              ptrdiff_t stride);
 
 // What one drawing call writes with: the part of the screen inside the clip rectangle, the
 // index and whether pixels are inverted instead. Taken from the context when the call begins.

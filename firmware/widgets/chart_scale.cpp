@@ -37,9 +37,12 @@ int32_t ZQ_Chart_pixel_to_value(const ChartScale& scale, int32_t p) {
     if (d == scale.length) return flipped ? scale.vmin : scale.vmax;
     // q is twice the exact quotient, so that (q + 1) >> 1 rounds half up. Here 0 < d < length,
     // and span × d fits 64 bits where 2 × span × d may not: the doubling is split over quotient
-    // and remainder.
+    // and remainder. |remainder| < length, so twice it divided by length (truncated) is -1, 0
+    // or 1, found by comparing instead of dividing a second time.
     const int64_t product = (int64_t{scale.vmax} - scale.vmin) * d;
-    const int64_t q = 2 * (product / scale.length) + 2 * (product % scale.length) / scale.length;
+    const int64_t quotient = product / scale.length, remainder = product % scale.length;
+    const int64_t twice = 2 * remainder;
+    const int64_t q = 2 * quotient + (twice >= scale.length ? 1 : twice <= -scale.length ? -1 : 0);
     const int64_t step = (q + 1) >> 1;
     return static_cast<int32_t>(flipped ? scale.vmax - step : scale.vmin + step);
 }

@@ -27,11 +27,11 @@ bool used(const LinearSlider& s) {
     return s.spot != SLIDER_FREE;
 }
 
-// A picture of the slider as it was checked at definition, or nullptr (another image).
-const ExtDirEntry* pictureOf(int32_t n, int32_t width, int32_t height) {
-    const ExtDirEntry* entry = ZQ_GetExtBitmap(static_cast<int>(n));
-    if (!entry || ZQ_BitmapWidth(entry) != width || ZQ_BitmapHeight(entry) != height) return nullptr;
-    return entry;
+// A picture of the slider read out of the image, when it still has the size the definition was
+// checked with (a new image may have put another picture under the number).
+bool pictureView(int32_t n, int32_t width, int32_t height, ExtBitmapView& view) {
+    return extBitmapView(ZQ_GetExtBitmap(static_cast<int>(n)), view) && view.xSize == width &&
+           view.ySize == height;
 }
 
 struct Area {
@@ -39,19 +39,17 @@ struct Area {
 };
 
 // The track picture at (left, top) redrawn only inside `area`, as the full draw would have put it.
-void restoreTrack(const ExtDirEntry* track, int32_t left, int32_t top, Area area) {
+void restoreTrack(const ExtBitmapView& track, int32_t left, int32_t top, Area area) {
     if (area.x0 > area.x1 || area.y0 > area.y1) return;
-    ExtBitmapView view;
-    if (!extBitmapView(track, view)) return;
     const int l = static_cast<int>(left), t = static_cast<int>(top);
     const int x0 = static_cast<int>(area.x0), y0 = static_cast<int>(area.y0);
     const int x1 = static_cast<int>(area.x1), y1 = static_cast<int>(area.y1);
-    switch (view.type) {
+    switch (track.type) {
     case image_format::RECORD_BITMAP:
-        ZQ_DrawBitmapCutOff(track, x0, y0, x0 - l, y0 - t, x1 - l + 1, y1 - t + 1);
+        drawBitmapViewCutOff(track, x0, y0, x0 - l, y0 - t, x1 - l + 1, y1 - t + 1);
         break;
     case image_format::RECORD_TRANSPARENT_BITMAP:
-        ZQ_DrawBitmapTrClipAbs(track, l, t, x0, y0, x1, y1, view.key);
+        drawBitmapViewTrClipAbs(track, l, t, x0, y0, x1, y1, track.key);
         break;
     default: {
         // The run-length form is decoded whole; the library's clip keeps it to the area.
@@ -59,7 +57,7 @@ void restoreTrack(const ExtDirEntry* track, int32_t left, int32_t top, Area area
         const GUI_RECT clip{old.x0 > x0 ? old.x0 : x0, old.y0 > y0 ? old.y0 : y0, old.x1 < x1 ? old.x1 : x1,
                             old.y1 < y1 ? old.y1 : y1};
         GUI_SetClipRect(&clip);
-        ZQ_DrawBitmap(track, l, t);
+        drawBitmapView(track, l, t);
         GUI_SetClipRect(&old);
         break;
     }
@@ -100,27 +98,38 @@ Area uncovered(const LinearSlider& s, Area old, int32_t oldAlong, int32_t newAlo
     return {old.x0, from, old.x1, to};
 }
 
+// The slider's two pictures, looked up again only when the image has changed since.
+const LinearSlider::Pictures& picturesOf(LinearSlider& s) {
+    LinearSlider::Pictures& p = s.pictures;
+    const unsigned generation = extFixupGeneration();
+    if (s.picturesRead && p.generation == generation) return p;
+    p.hasTrack = pictureView(s.background, s.backgroundWidth, s.backgroundHeight, p.track);
+    p.hasThumb = pictureView(s.thumb, s.thumbWidth, s.thumbHeight, p.thumb);
+    p.generation = generation;
+    s.picturesRead = true;
+    return p;
+}
+
 // Moves the drawn thumb from lastPos to p (both thumb centres on the track).
-void redrawThumb(const LinearSlider& s, int32_t p, int32_t half) {
+void redrawThumb(LinearSlider& s, int32_t p, int32_t half) {
     const HotSpot& spot = TouchHotSpots[s.spot];
-    const ExtDirEntry* track = pictureOf(s.background, s.backgroundWidth, s.backgroundHeight);
-    const ExtDirEntry* thumb = pictureOf(s.thumb, s.thumbWidth, s.thumbHeight);
+    const LinearSlider::Pictures& pictures = picturesOf(s);
+    const ExtBitmapView &track = pictures.track, &thumb = pictures.thumb;
+    const bool hasTrack = pictures.hasTrack, hasThumb = pictures.hasThumb;
     if (s.lastPos >= 0) {
         const int32_t row = s.scale.horizontal ? spot.top + s.offset + s.thumbHeight / 2 : s.lastPos;
         wvr(static_cast<int>(row));
         const Area old = thumbArea(s, spot, s.lastPos - half);
         // A thumb with see-through pixels shows what lies under it, so the whole old place goes
         // back; an opaque one covers its new place itself.
-        ExtBitmapView view;
-        const bool opaque =
-            thumb && extBitmapView(thumb, view) && view.type != image_format::RECORD_TRANSPARENT_BITMAP;
-        if (track)
+        const bool opaque = hasThumb && thumb.type != image_format::RECORD_TRANSPARENT_BITMAP;
+        if (hasTrack)
             restoreTrack(track, spot.left, spot.top,
                          opaque ? uncovered(s, old, s.lastPos - half, p - half) : old);
     }
-    if (!thumb) return;
+    if (!hasThumb) return;
     const Area now = thumbArea(s, spot, p - half);
-    ZQ_DrawBitmap(thumb, static_cast<int>(now.x0), static_cast<int>(now.y0));
+    drawBitmapView(thumb, static_cast<int>(now.x0), static_cast<int>(now.y0));
 }
 
 bool fail(const char* message) {

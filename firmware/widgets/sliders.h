@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "firmware/resources/ext_mem.h"
 #include "firmware/widgets/chart_scale.h"
 
 constexpr int SLIDER_COUNT = 8;
@@ -22,6 +23,14 @@ struct LinearSlider {
     // image) is not drawn, so the slider never draws outside its track.
     int32_t backgroundWidth, backgroundHeight;
     int32_t thumbWidth, thumbHeight;
+    // The two pictures as read out of the image for the last redraw, kept while the image stays
+    // the one they were read from (its generation), so that a redraw need not look them up again.
+    struct Pictures {
+        ExtBitmapView track, thumb;
+        bool hasTrack, hasThumb;
+        unsigned generation;
+    } pictures{};
+    bool picturesRead = false;
 };
 
 extern LinearSlider sliders[SLIDER_COUNT];

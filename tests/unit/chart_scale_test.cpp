@@ -52,6 +52,8 @@ TEST(ChartScaleTest, PixelToValueRoundsHalfUpAndHonoursFlip) {
         {100, 300, 1, 100, 0, 301, 100},
         {0, 3, 0, 10, -10, 1, -3}, // -10 + 6.67 rounds to -3
         {0, 3, 0, 10, -10, 2, 3},
+        {0, 3, 0, -10, 10, 1, 4}, // a falling range: 10 - 6.67 rounds to 4
+        {0, 3, 0, -10, 10, 2, -3},
         {5, 5, 0, 9, 1, 5, 0}, // zero length
         {0, 2000000000, 0, INT32_MAX, INT32_MIN, 1000000000, 0},
         {0, INT32_MAX, 0, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MAX - 2},

@@ -81,6 +81,24 @@ TEST_F(GuiBitmapTest, UncompressedRowsAreCopiedWithTheirStride) {
     expectScreen(PICTURE, 10, 20);
 }
 
+// Rows are copied by width in different ways (a single pixel, overlapping blocks of several sizes,
+// the C library for long rows); each width lands exactly, at even and odd columns.
+TEST_F(GuiBitmapTest, UncompressedRowsOfEveryWidth) {
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100, 255, 256, 257, 400, 800}) {
+        Image image(3, std::vector<uint16_t>(static_cast<size_t>(width)));
+        for (size_t r = 0; r < image.size(); ++r)
+            for (size_t c = 0; c < image[r].size(); ++c)
+                image[r][c] = static_cast<uint16_t>(0x1000 * r + c + 1);
+        Rows rows = uncompressed(image);
+        for (int x : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << width << " wide at x " << x);
+            test_screen::fill(GROUND);
+            GUI_DrawBitmap(&rows.record, x, 7);
+            expectScreen(image, x, 7);
+        }
+    }
+}
+
 // Clipped on every side by the screen, and by a clip rectangle cutting into the picture.
 TEST_F(GuiBitmapTest, UncompressedIsClipped) {
     Rows rows = uncompressed(PICTURE);

@@ -181,6 +181,30 @@ TEST_F(SliderTest, AValueFromTheHostMovesTheThumbWithoutAReport) {
     EXPECT_EQ(rig.received(), "");
 }
 
+// A slider keeps no picture of an image it was not drawn from: after a new image, the next value
+// draws the thumb found there, or none when the thumb there has another size.
+TEST_F(SliderTest, AValueAfterANewImageDrawsThatImagesPictures) {
+    constexpr uint16_t NEW_THUMB = 0x2121; // both bytes alike
+    auto loadThumb = [](int width) {
+        test_image::ImageBuilder image(3);
+        image.macros({});
+        image.bitmap(1, image_format::RECORD_BITMAP, TRACK_LONG, TRACK_SHORT,
+                     picture(TRACK_LONG, TRACK_SHORT, true));
+        image.bitmap(2, image_format::RECORD_BITMAP, width, THUMB_SHORT,
+                     std::vector<uint8_t>(size_t(width) * THUMB_SHORT * 2, uint8_t(NEW_THUMB)));
+        image.load();
+    };
+    ASSERT_EQ(command(HORIZONTAL), 1u);
+    ASSERT_EQ(command("sv 200 50"), 1u);
+    loadThumb(THUMB_LONG);
+    ASSERT_EQ(command("sv 200 60"), 1u);
+    EXPECT_EQ(test_screen::at(220, 52), NEW_THUMB);
+    EXPECT_EQ(test_screen::at(200, 52), trackPixel(100, 2)); // the old thumb's place, uncovered
+    loadThumb(THUMB_LONG - 1);
+    ASSERT_EQ(command("sv 200 70"), 1u);
+    EXPECT_TRUE(shows(100, 50, true, -100, -100)); // the track alone
+}
+
 TEST_F(SliderTest, DefinitionErrorsSayWhatIsWrongAndKeepTheOldSlider) {
     ASSERT_EQ(command(HORIZONTAL), 1u);
     ASSERT_EQ(command("sv 200 30"), 1u);
