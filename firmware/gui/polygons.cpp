@@ -32,7 +32,10 @@ namespace {
 int32_t roundToInt32(double v) {
     if (!(v > -2147483648.0)) return INT32_MIN;
     if (v >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(std::lround(v));
+    // Half away from zero, as lround, without the library call: the part cut off is exact here.
+    const auto whole = static_cast<int64_t>(v);
+    const double rest = v - static_cast<double>(whole);
+    return static_cast<int32_t>(whole + (rest >= 0.5) - (rest <= -0.5));
 }
 
 } // namespace

@@ -80,9 +80,10 @@ void fillNeedle(const Meter& m, const GUI_POINT* points, const GUI_RECT& within)
     GUI_SetClipRect(&clip);
 }
 
-// Paints the background again over `box` (inside the picture), and the band where it crosses it.
-void repaint(const Meter& m, const ExtDirEntry* entry, const MeterBox& box) {
-    const GUI_RECT area = intersect(backgroundRect(m, entry), GUI_RECT{box.x0, box.y0, box.x1, box.y1});
+// Paints the background again over `box` (inside the picture, `background`), and the band where
+// it crosses it.
+void repaint(const Meter& m, const ExtDirEntry* entry, const GUI_RECT& background, const MeterBox& box) {
+    const GUI_RECT area = intersect(background, GUI_RECT{box.x0, box.y0, box.x1, box.y1});
     if (area.x0 > area.x1 || area.y0 > area.y1) return;
     ExtBitmapView view;
     if (!extBitmapView(entry, view)) return;
@@ -210,8 +211,9 @@ void moveNeedle(Meter& m, const ExtDirEntry* entry, int32_t v) {
     GUI_RotatePolygon(turned, m.needle, m.needlePoints, static_cast<float>(turn));
 
     const GUI_COLOR color = GUI_SetColor(m.needleColor);
-    repaint(m, entry, m.lastBox);
-    fillNeedle(m, turned, backgroundRect(m, entry));
+    const GUI_RECT background = backgroundRect(m, entry);
+    repaint(m, entry, background, m.lastBox);
+    fillNeedle(m, turned, background);
     GUI_SetColor(color);
     m.lastBox = meterNeedleBox(turned, m.needlePoints, m.pivotX, m.pivotY);
     m.lastValue = v;
