@@ -35,19 +35,19 @@ void prepareMeter() {
     }
     image.bitmap(1, image_format::RECORD_BITMAP, DIAL, DIAL, pixels);
     image.load();
-    MeterSpec spec{};
-    spec.bitmap = 1;
-    spec.x = spec.y = 100;
-    spec.max = 100;
-    spec.angle1 = 45;
-    spec.angle2 = 315;
-    spec.pivotDx = spec.pivotDy = DIAL / 2;
-    spec.points = 4;
-    spec.needle[0] = {-4, 0};
-    spec.needle[1] = {0, -10};
-    spec.needle[2] = {4, 0};
-    spec.needle[3] = {0, 90};
-    meterDefine(spec);
+    MeterDefinition definition{};
+    definition.bitmap = 1;
+    definition.x = definition.y = 100;
+    definition.max = 100;
+    definition.angle1 = 45;
+    definition.angle2 = 315;
+    definition.pivotDx = definition.pivotDy = DIAL / 2;
+    definition.points = 4;
+    definition.needle[0] = {-4, 0};
+    definition.needle[1] = {0, -10};
+    definition.needle[2] = {4, 0};
+    definition.needle[3] = {0, 90};
+    meterDefine(definition);
 }
 
 MeterBox boxAt(int32_t v) {

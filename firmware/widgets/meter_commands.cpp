@@ -20,39 +20,39 @@ constexpr int BAND_FIELDS = BAND_NUMBERS + 2;             // and the two colour 
 constexpr int POINT_NUMBERS = 2 * (METER_MAX_POINTS + 1); // the pivot and the needle points
 
 // The leading numbers: meter, bitmap, x, y, (ignored), min, max, initial, angle 1, angle 2.
-MeterSpec leadingPart(const int* n) {
-    MeterSpec spec{};
-    spec.index = n[0];
-    spec.bitmap = n[1];
-    spec.x = originX(n[2]);
-    spec.y = originY(n[3]);
-    spec.min = n[5];
-    spec.max = n[6];
-    spec.initial = n[7];
-    spec.angle1 = n[8];
-    spec.angle2 = n[9];
-    return spec;
+MeterDefinition leadingPart(const int* n) {
+    MeterDefinition definition{};
+    definition.index = n[0];
+    definition.bitmap = n[1];
+    definition.x = originX(n[2]);
+    definition.y = originY(n[3]);
+    definition.min = n[5];
+    definition.max = n[6];
+    definition.initial = n[7];
+    definition.angle1 = n[8];
+    definition.angle2 = n[9];
+    return definition;
 }
 
 // The pivot and as many needle points as `numbers` hold whole pairs for, the pivot included.
-void needlePart(MeterSpec& spec, const int* n, int numbers) {
-    spec.pivotDx = n[0];
-    spec.pivotDy = n[1];
-    spec.points = numbers / 2 - 1;
-    for (int i = 0; i < spec.points; ++i)
-        spec.needle[i] = GUI_POINT{n[2 + 2 * i], n[3 + 2 * i]};
+void needlePart(MeterDefinition& definition, const int* n, int numbers) {
+    definition.pivotDx = n[0];
+    definition.pivotDy = n[1];
+    definition.points = numbers / 2 - 1;
+    for (int i = 0; i < definition.points; ++i)
+        definition.needle[i] = GUI_POINT{n[2 + 2 * i], n[3 + 2 * i]};
 }
 
-unsigned defined(const MeterSpec& spec) {
-    switch (meterDefine(spec)) {
+unsigned defined(const MeterDefinition& definition) {
+    switch (meterDefine(definition)) {
     case MeterDefined::Done: return RESULT_OK;
     case MeterDefined::BadIndex:
         // A negative index is refused without a message: "index -1 > max 8" would not be true.
-        if (spec.index >= METER_COUNT)
-            pout(": index %d > max %d\r", static_cast<int>(spec.index), METER_COUNT);
+        if (definition.index >= METER_COUNT)
+            pout(": index %d > max %d\r", static_cast<int>(definition.index), METER_COUNT);
         return RESULT_ERROR;
     case MeterDefined::BadBitmap:
-        pout(": bitmap %d invalid\r", static_cast<int>(spec.bitmap));
+        pout(": bitmap %d invalid\r", static_cast<int>(definition.bitmap));
         return RESULT_ERROR;
     case MeterDefined::BadInitial: txNotify(":Initial value out of range\r"); return RESULT_ERROR;
     case MeterDefined::BadPen: txNotify(": pen width out of range\r"); return RESULT_ERROR;
@@ -71,9 +71,9 @@ unsigned defineWithoutBand(const char* line) {
         txNotify(": < 18 arguments\r");
         return RESULT_ERROR;
     }
-    MeterSpec spec = leadingPart(n);
-    needlePart(spec, n + LEADING_NUMBERS, fields - LEADING_NUMBERS);
-    return defined(spec);
+    MeterDefinition definition = leadingPart(n);
+    needlePart(definition, n + LEADING_NUMBERS, fields - LEADING_NUMBERS);
+    return defined(definition);
 }
 
 unsigned defineWithBand(const char* line) {
@@ -89,16 +89,16 @@ unsigned defineWithBand(const char* line) {
         txNotify(": < 24 arguments\r");
         return RESULT_ERROR;
     }
-    MeterSpec spec = leadingPart(n);
-    spec.band = true;
-    spec.bandFrom = n[10];
-    spec.bandTo = n[11];
-    spec.bandRadius = n[12];
-    spec.bandPen = n[13];
-    spec.bandColor = atoBGR(color);
-    spec.bandColor2 = atoBGR(color2);
-    needlePart(spec, p, fields - LEADING_NUMBERS - BAND_FIELDS);
-    return defined(spec);
+    MeterDefinition definition = leadingPart(n);
+    definition.band = true;
+    definition.bandFrom = n[10];
+    definition.bandTo = n[11];
+    definition.bandRadius = n[12];
+    definition.bandPen = n[13];
+    definition.bandColor = atoBGR(color);
+    definition.bandColor2 = atoBGR(color2);
+    needlePart(definition, p, fields - LEADING_NUMBERS - BAND_FIELDS);
+    return defined(definition);
 }
 
 } // namespace

@@ -128,46 +128,49 @@ MeterBox meterNeedleBox(const GUI_POINT* points, int count, int32_t pivotX, int3
     return box;
 }
 
-MeterDefined meterDefine(const MeterSpec& spec) {
-    if (spec.index < 0 || spec.index >= METER_COUNT) return MeterDefined::BadIndex;
-    if (spec.points < METER_MIN_POINTS || spec.points > METER_MAX_POINTS) return MeterDefined::BadPoints;
-    const ExtDirEntry* entry = ZQ_GetExtBitmap(spec.bitmap);
+MeterDefined meterDefine(const MeterDefinition& definition) {
+    if (definition.index < 0 || definition.index >= METER_COUNT) return MeterDefined::BadIndex;
+    if (definition.points < METER_MIN_POINTS || definition.points > METER_MAX_POINTS)
+        return MeterDefined::BadPoints;
+    const ExtDirEntry* entry = ZQ_GetExtBitmap(definition.bitmap);
     if (!entry) return MeterDefined::BadBitmap;
-    if (spec.initial < spec.min || spec.initial > spec.max) return MeterDefined::BadInitial;
+    if (definition.initial < definition.min || definition.initial > definition.max)
+        return MeterDefined::BadInitial;
 
-    Meter& m = meters[spec.index];
+    Meter& m = meters[definition.index];
     m = Meter{};
-    m.meterX = spec.x;
-    m.meterY = spec.y;
-    m.meterBitmap = spec.bitmap;
+    m.meterX = definition.x;
+    m.meterY = definition.y;
+    m.meterBitmap = definition.bitmap;
     m.needleColor = GUI_GetColor();
-    m.angleMin = angleSense ? saturate32(360 - int64_t{spec.angle1}) : spec.angle1;
-    m.angleMax = angleSense ? saturate32(360 - int64_t{spec.angle2}) : spec.angle2;
-    m.meterMin = spec.min;
-    m.meterMax = spec.max;
-    m.refValue = spec.initial;
-    m.lastValue = spec.initial;
+    m.angleMin = angleSense ? saturate32(360 - int64_t{definition.angle1}) : definition.angle1;
+    m.angleMax = angleSense ? saturate32(360 - int64_t{definition.angle2}) : definition.angle2;
+    m.meterMin = definition.min;
+    m.meterMax = definition.max;
+    m.refValue = definition.initial;
+    m.lastValue = definition.initial;
     m.bandColor = METER_NO_BAND;
-    if (spec.band) {
-        m.bandFrom = spec.bandFrom;
-        m.bandTo = spec.bandTo;
-        m.bandRadius = spec.bandRadius;
-        m.bandPen = spec.bandPen;
-        m.bandColor = spec.bandColor;
-        m.bandColor2 = spec.bandColor2;
+    if (definition.band) {
+        m.bandFrom = definition.bandFrom;
+        m.bandTo = definition.bandTo;
+        m.bandRadius = definition.bandRadius;
+        m.bandPen = definition.bandPen;
+        m.bandColor = definition.bandColor;
+        m.bandColor2 = definition.bandColor2;
     }
-    m.pivotX = saturate16(int64_t{spec.x} + spec.pivotDx);
-    m.pivotY = saturate16(int64_t{spec.y} + spec.pivotDy);
-    m.needlePoints = static_cast<uint8_t>(spec.points);
-    for (int i = 0; i < spec.points; ++i)
-        m.needle[i] = GUI_POINT{saturate16(spec.needle[i].x), saturate16(spec.needle[i].y)};
+    m.pivotX = saturate16(int64_t{definition.x} + definition.pivotDx);
+    m.pivotY = saturate16(int64_t{definition.y} + definition.pivotDy);
+    m.needlePoints = static_cast<uint8_t>(definition.points);
+    for (int i = 0; i < definition.points; ++i)
+        m.needle[i] = GUI_POINT{saturate16(definition.needle[i].x), saturate16(definition.needle[i].y)};
     // The stored needle stands for refValue whether or not it gets drawn below.
-    GUI_RotatePolygon(m.needle, m.needle, m.needlePoints, angleAt(m, spec.initial) * METER_ANGLE_FACTOR);
+    GUI_RotatePolygon(m.needle, m.needle, m.needlePoints,
+                      angleAt(m, definition.initial) * METER_ANGLE_FACTOR);
     m.lastBox = meterNeedleBox(nullptr, 0, 0, 0);
 
     ZQ_DrawBitmap(entry, m.meterX, m.meterY);
     const GUI_RECT within = backgroundRect(m, entry);
-    if (spec.band) {
+    if (definition.band) {
         const auto pen = static_cast<uint32_t>(m.bandPen);
         if (pen == 0 || pen > static_cast<uint32_t>(LCD_GetXSize()) ||
             pen > static_cast<uint32_t>(LCD_GetYSize()))

@@ -46,7 +46,7 @@ extern Meter meters[METER_COUNT];
 extern uint8_t angleSense;
 
 // What a definition asks for, its numbers as given (the position already offset by the origin).
-struct MeterSpec {
+struct MeterDefinition {
     int32_t index, bitmap;
     int32_t x, y;
     int32_t min, max, initial;
@@ -61,9 +61,9 @@ struct MeterSpec {
 
 enum class MeterDefined { Done, BadIndex, BadBitmap, BadInitial, BadPen, BadPoints };
 
-// Defines meter spec.index and draws it. Anything but Done and BadPen leaves the table as it
+// Defines meter definition.index and draws it. Anything but Done and BadPen leaves the table as it
 // was; BadPen keeps the meter, its background drawn, without band and without needle.
-MeterDefined meterDefine(const MeterSpec& spec);
+MeterDefined meterDefine(const MeterDefinition& definition);
 // Moves meter n's needle to v; false for a bad index, a value outside the range or a background
 // that no longer resolves.
 bool meterValue(int n, int32_t v);
