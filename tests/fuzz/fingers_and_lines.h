@@ -13,10 +13,15 @@
 #include <cstring>
 
 #include "firmware/board/hal.h"
+#include "firmware/board/interrupt.h"
 #include "firmware/core/interpreter.h"
 #include "firmware/core/main_loop.h"
+#include "firmware/core/startup.h"
+#include "firmware/macros/macro_engine.h"
+#include "firmware/serial/binary_mode.h"
 #include "firmware/touch/touch_sensing.h"
 #include "sim/board/board.h"
+#include "tests/fuzz/fuzz_storage.h"
 
 namespace fuzz {
 
@@ -58,6 +63,36 @@ inline void runFingersAndLines(sim::Board& board, const uint8_t* p, const uint8_
         p = stop + (stop < end ? 1 : 0);
     }
     runFor(board, 5);
+}
+
+// One input of a touch fuzzer, whole: a board brought up through the graphics library, the
+// harness's image loaded, the fingers published on pixels, byte 0 handed to `applyFlags`, then
+// the fingers and lines of the rest, all within a budget of virtual time.
+inline int runTouchInput(const uint8_t* data, size_t size, void (*loadImage)(), void (*applyFlags)(uint8_t)) {
+    struct BudgetSpent {};
+    constexpr sim::Time STARTUP_BUDGET = 500 * sim::NS_PER_MS;
+    constexpr sim::Time BUDGET = 60 * sim::NS_PER_MS;
+    constexpr size_t MAX_INPUT = 1 << 14;
+    if (size < 1 || size > MAX_INPUT) return 0;
+    sim::BoardStorage& storage = boardStorage();
+    std::memset(storage.eeprom, 0xFF, sim::EEPROM_SIZE);
+    sim::Board board({0, irq_handler, storage});
+    board.setLimit(STARTUP_BUDGET);
+    board.yieldHook = [] { throw BudgetSpent{}; };
+    // What an input that ran out of time left behind.
+    macroDepth = 0;
+    macroQueued = 0;
+    try {
+        startUpThrough(StartupStep::Library);
+        board.setLimit(board.now() + BUDGET);
+        loadImage();
+        fingersOnPixels();
+        applyFlags(data[0]);
+        runFingersAndLines(board, data + 1, data + size);
+    } catch (const BudgetSpent&) {
+    }
+    binaryResponses = 0;
+    return 0;
 }
 
 } // namespace fuzz

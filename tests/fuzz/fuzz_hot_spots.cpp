@@ -10,27 +10,13 @@
 #include <cstring>
 #include <vector>
 
-#include "firmware/board/hal.h"
-#include "firmware/board/interrupt.h"
-#include "firmware/core/interpreter.h"
-#include "firmware/core/main_loop.h"
-#include "firmware/core/startup.h"
 #include "firmware/macros/macro_engine.h"
 #include "firmware/resources/ext_mem.h"
 #include "firmware/serial/binary_mode.h"
-#include "firmware/touch/touch_sensing.h"
-#include "sim/board/board.h"
 #include "tests/fuzz/fingers_and_lines.h"
-#include "tests/fuzz/fuzz_storage.h"
 #include "tests/unit/image_builder.h"
 
 namespace {
-
-struct BudgetSpent {};
-
-constexpr sim::Time STARTUP_BUDGET = 500 * sim::NS_PER_MS;
-constexpr sim::Time BUDGET = 60 * sim::NS_PER_MS;
-constexpr size_t MAX_INPUT = 1 << 14;
 
 // Macros for the spots: some report, some change the table under the finger.
 void loadMacros() {
@@ -46,28 +32,13 @@ void loadMacros() {
     ZQ_Fixup_ExtMem();
 }
 
+void applyFlags(uint8_t flags) {
+    binaryResponses = flags & 1;
+    macroNotify = static_cast<uint8_t>((flags >> 1) & 3);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > MAX_INPUT) return 0;
-    sim::BoardStorage& storage = fuzz::boardStorage();
-    std::memset(storage.eeprom, 0xFF, sim::EEPROM_SIZE);
-    sim::Board board({0, irq_handler, storage});
-    board.setLimit(STARTUP_BUDGET);
-    board.yieldHook = [] { throw BudgetSpent{}; };
-    // What an input that ran out of time left behind.
-    macroDepth = 0;
-    macroQueued = 0;
-    try {
-        startUpThrough(StartupStep::Library);
-        board.setLimit(board.now() + BUDGET);
-        loadMacros();
-        fuzz::fingersOnPixels();
-        binaryResponses = data[0] & 1;
-        macroNotify = static_cast<uint8_t>((data[0] >> 1) & 3);
-        fuzz::runFingersAndLines(board, data + 1, data + size);
-    } catch (const BudgetSpent&) {
-    }
-    binaryResponses = 0;
-    return 0;
+    return fuzz::runTouchInput(data, size, loadMacros, applyFlags);
 }
