@@ -35,34 +35,18 @@ class Animation : public ::testing::Test {
   protected:
     test_rig::FirmwareRig rig{{.settings = test_rig::bannerOff}};
 
-    // A line through the interpreter, as the main loop hands it on.
-    unsigned command(const std::string& text) {
-        std::vector<char> line(text.begin(), text.end());
-        line.push_back(0);
-        return parse_command(line.data());
-    }
-    void commands(std::initializer_list<const char*> lines) {
-        for (const char* l : lines)
-            ASSERT_EQ(command(l), 1u) << l;
-    }
-    // The main loop for `ms` milliseconds of the board's time, idling when it has nothing to do.
-    void runFor(unsigned ms) {
-        const sim::Time until = rig.board().now() + ms * sim::NS_PER_MS;
-        while (rig.board().now() < until)
-            if (!mainLoopPass()) hal_idle();
-    }
     std::string freeReport() {
-        EXPECT_EQ(command("tf"), 1u);
+        EXPECT_EQ(rig.command("tf"), 1u);
         return rig.received();
     }
     std::string listing() {
-        EXPECT_EQ(command("ani?"), 1u);
+        EXPECT_EQ(rig.command("ani?"), 1u);
         return rig.received();
     }
 };
 
 TEST_F(Animation, FramesFollowOneAnotherAfterTheirDelays) {
-    commands({"ani 0 pw 0 0 1111", "ani 0 y 10", "ani 0 pw 0 0 2222", "ani 0 y 30", "anie 0"});
+    rig.commands({"ani 0 pw 0 0 1111", "ani 0 y 10", "ani 0 pw 0 0 2222", "ani 0 y 30", "anie 0"});
     struct Change {
         uint16_t value;
         sim::Time at;
@@ -71,7 +55,7 @@ TEST_F(Animation, FramesFollowOneAnotherAfterTheirDelays) {
     const sim::Time enabled = rig.board().now();
     uint16_t last = ZQ_GetPixel(0, 0);
     for (int ms = 0; ms < 200; ++ms) {
-        runFor(1);
+        rig.mainLoopFor(1);
         if (ZQ_GetPixel(0, 0) != last) changes.push_back({last = ZQ_GetPixel(0, 0), rig.board().now()});
     }
     ASSERT_GE(changes.size(), 8u);
@@ -87,26 +71,26 @@ TEST_F(Animation, FramesFollowOneAnotherAfterTheirDelays) {
 }
 
 TEST_F(Animation, EachSlotKeepsItsOwnPaceBehindTheSmallestDelay) {
-    commands({"ani 0 o", "ani 0 y 10", "ani 1 ta", "ani 1 y 25", "anie 0", "anie 1"});
-    runFor(1000);
+    rig.commands({"ani 0 o", "ani 0 y 10", "ani 1 ta", "ani 1 y 25", "anie 0", "anie 1"});
+    rig.mainLoopFor(1000);
     const std::string seen = rig.received();
     EXPECT_NEAR(double(occurrences(seen, "0 0\r")), 100, 1) << seen;
     EXPECT_NEAR(double(occurrences(seen, "LT\r")), 40, 1) << seen;
 }
 
 TEST_F(Animation, ScriptWithoutDelayLineRunsOnTwoPassesThenStops) {
-    commands({"ani 0 o", "anie 0"});
-    runFor(50);
+    rig.commands({"ani 0 o", "anie 0"});
+    rig.mainLoopFor(50);
     EXPECT_EQ(rig.received(), "0 0\r0 0\r");
     EXPECT_EQ(dta[0].state, ANI_STOPPED);
     EXPECT_EQ(animateTimer, 0); // no positive delay left: the step stays due
-    runFor(50);
+    rig.mainLoopFor(50);
     EXPECT_EQ(rig.received(), "");
 }
 
 TEST_F(Animation, StopLineEndsTheAnimationAfterItsFrame) {
-    commands({"ani 0 o", "ani 0 y s", "ani 0 ta", "anie 0"});
-    runFor(50);
+    rig.commands({"ani 0 o", "ani 0 y s", "ani 0 ta", "anie 0"});
+    rig.mainLoopFor(50);
     EXPECT_EQ(rig.received(), "0 0\r");
     EXPECT_EQ(dta[0].state, ANI_STOPPED);
 }
@@ -139,11 +123,11 @@ TEST_F(Animation, LinesAreCutTo126CharactersAndMacroVariablesExpanded) {
     // foreground colour, not the value that follows.
     const std::string cut = "pw 0 0" + std::string(120, ' ') + "1234";
     ASSERT_TRUE(appendAnimationLine(0, cut.c_str(), cut.size()));
-    commands({"ani 0 pw 3 3 `i0`", "ani 0 y s"});
+    rig.commands({"ani 0 pw 3 3 `i0`", "ani 0 y s"});
     iMem[0] = 4321;
     ZQ_SetPixel(0, 0, 0xFFFF);
-    commands({"anie 0"});
-    runFor(10);
+    rig.commands({"anie 0"});
+    rig.mainLoopFor(10);
     EXPECT_EQ(ZQ_GetPixel(0, 0), 0x0000);
     EXPECT_EQ(ZQ_GetPixel(3, 3), 0x4321);
 }
@@ -156,45 +140,46 @@ TEST_F(Animation, PositioningChoosesTheFrameTheAnimationStartsWith) {
         const char* first;
     } cases[] = {{0, "0 0\r"}, {1, "LT\r"}, {2, "N\r"}, {3, "0 0\r"}, {-1, "0 0\r"}};
     for (const Case& c : cases) {
-        commands({"anic", "ani 0 o", "ani 0 y 5", "ani 0 ta", "ani 0 pw 9 9 1\x80", "ani 0 tm", "ani 0 y 5"});
-        ASSERT_EQ(command("anid 0 " + std::to_string(c.frame)), 1u);
+        rig.commands(
+            {"anic", "ani 0 o", "ani 0 y 5", "ani 0 ta", "ani 0 pw 9 9 1\x80", "ani 0 tm", "ani 0 y 5"});
+        ASSERT_EQ(rig.command("anid 0 " + std::to_string(c.frame)), 1u);
         EXPECT_EQ(dta[0].state, ANI_IDLE);
-        runFor(5);
+        rig.mainLoopFor(5);
         EXPECT_EQ(rig.received(), "") << "idle until enabled";
-        commands({"anie 0"});
-        runFor(3);
+        rig.commands({"anie 0"});
+        rig.mainLoopFor(3);
         EXPECT_EQ(rig.received().substr(0, std::strlen(c.first)), c.first) << c.frame;
     }
-    EXPECT_EQ(command("anid 1 0"), 0u); // empty slot
-    EXPECT_EQ(command("tfd 10 0"), 0u);
-    EXPECT_EQ(command("tfd 0 2"), 1u);
+    EXPECT_EQ(rig.command("anid 1 0"), 0u); // empty slot
+    EXPECT_EQ(rig.command("tfd 10 0"), 0u);
+    EXPECT_EQ(rig.command("tfd 0 2"), 1u);
 }
 
 TEST_F(Animation, RewindStartsEveryScriptAgain) {
-    commands({"anis"});
+    rig.commands({"anis"});
     EXPECT_EQ(animateTimer, 0); // a step is due
-    commands({"ani 0 o", "ani 0 y 5", "ani 0 ta", "ani 0 y 1000", "ani 0 tm", "ani 0 y 5", "anie 0"});
-    runFor(20);
+    rig.commands({"ani 0 o", "ani 0 y 5", "ani 0 ta", "ani 0 y 1000", "ani 0 tm", "ani 0 y 5", "anie 0"});
+    rig.mainLoopFor(20);
     EXPECT_EQ(rig.received(), "0 0\rLT\r");
     const int32_t running = animateTimer;
-    commands({"anis"});
+    rig.commands({"anis"});
     EXPECT_EQ(animateTimer, running); // a running timer is kept
-    runFor(1000);
+    rig.mainLoopFor(1000);
     EXPECT_EQ(rig.received().substr(0, 4), "0 0\r"); // not the "tm" frame that was next
 }
 
 TEST_F(Animation, DeletingMovesLaterScriptsDownAndFreesTheBytes) {
-    commands({"ani 0 o", "ani 0 y 5", "ani 1 ta", "ani 1 y 7", "ani 2 tm", "ani 2 y 9"});
-    commands({"anie 0", "anie 1", "anie 2"});
-    runFor(30);
+    rig.commands({"ani 0 o", "ani 0 y 5", "ani 1 ta", "ani 1 y 7", "ani 2 tm", "ani 2 y 9"});
+    rig.commands({"anie 0", "anie 1", "anie 2"});
+    rig.mainLoopFor(30);
     rig.received();
-    ASSERT_EQ(command("anix 0"), 1u);
-    EXPECT_EQ(command("anix 0"), 0u);
-    EXPECT_EQ(command("tfx 10"), 0u);
+    ASSERT_EQ(rig.command("anix 0"), 1u);
+    EXPECT_EQ(rig.command("anix 0"), 0u);
+    EXPECT_EQ(rig.command("tfx 10"), 0u);
     EXPECT_EQ(freeReport(), "Free: " + std::to_string(2048 - 2 * 7) + "\r"); // "ta", "y 7", "tm", "y 9"
     EXPECT_EQ(listing(), "ta\ry 7\rtm\ry 9\r");
     EXPECT_EQ(dta[0].state, ANI_STOPPED);
-    runFor(630);
+    rig.mainLoopFor(630);
     const std::string seen = rig.received();
     EXPECT_EQ(occurrences(seen, "0 0\r"), 0u);
     EXPECT_NEAR(double(occurrences(seen, "LT\r")), 90, 1) << seen;
@@ -202,31 +187,31 @@ TEST_F(Animation, DeletingMovesLaterScriptsDownAndFreesTheBytes) {
 }
 
 TEST_F(Animation, DefiningLinesChecksSlotPlaceAndRoom) {
-    EXPECT_EQ(command("ani 0 abc"), 1u);
-    EXPECT_EQ(command("ani 1 def // a note"), 1u);
-    EXPECT_EQ(command("ani 0 ghi"), 0u); // slot 0 is no longer the last script
-    EXPECT_EQ(command("ani+ 1 jkl"), 1u);
-    EXPECT_EQ(command("ani : x"), 0u);
-    EXPECT_EQ(command("ani"), 0u);
+    EXPECT_EQ(rig.command("ani 0 abc"), 1u);
+    EXPECT_EQ(rig.command("ani 1 def // a note"), 1u);
+    EXPECT_EQ(rig.command("ani 0 ghi"), 0u); // slot 0 is no longer the last script
+    EXPECT_EQ(rig.command("ani+ 1 jkl"), 1u);
+    EXPECT_EQ(rig.command("ani : x"), 0u);
+    EXPECT_EQ(rig.command("ani"), 0u);
     EXPECT_EQ(listing(), "abc\rdef\rjkl\r");
     EXPECT_EQ(dta[1].state, ANI_STOPPED);
 
-    commands({"anic"});
+    rig.commands({"anic"});
     const std::string hundred(100, 'x');
     for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(command("ani 0 " + hundred), 1u);
+        ASSERT_EQ(rig.command("ani 0 " + hundred), 1u);
     EXPECT_EQ(freeReport(), "Free: 28\r");
-    EXPECT_EQ(command("ani 0 " + std::string(28, 'z')), 0u); // with its zero byte, one too many
+    EXPECT_EQ(rig.command("ani 0 " + std::string(28, 'z')), 0u); // with its zero byte, one too many
     EXPECT_EQ(freeReport(), "Free: 28\r");
-    EXPECT_EQ(command("ani 0 " + std::string(27, 'z')), 1u);
+    EXPECT_EQ(rig.command("ani 0 " + std::string(27, 'z')), 1u);
     EXPECT_EQ(freeReport(), "Free: 0\r");
-    EXPECT_EQ(command("tf 1 \"a\""), 0u);
+    EXPECT_EQ(rig.command("tf 1 \"a\""), 0u);
     EXPECT_EQ(dta[1].start, nullptr);
 }
 
 TEST_F(Animation, FlashingTextScriptCarriesTheDrawingState) {
-    commands({"f 24B", "S 123456 ABCDEF", "ta RB", "o 10 20", "sc 5 7"});
-    ASSERT_EQ(command("tf 3 \"Hi\" // a note"), 1u);
+    rig.commands({"f 24B", "S 123456 ABCDEF", "ta RB", "o 10 20", "sc 5 7"});
+    ASSERT_EQ(rig.command("tf 3 \"Hi\" // a note"), 1u);
     const std::string frame1 = "tm N\rf 24B\rS 123456 abcdef\rta RB\ro 10 20\rsc 5 7\rT \"Hi\"\ry 500\r";
     const std::string frame2 = "f 24B\rS abcdef abcdef\rta RB\ro 10 20\rsc 5 7\rtm N\rT \"Hi\"\ry 500\r";
     EXPECT_EQ(dta[3].state, 1);
@@ -234,22 +219,22 @@ TEST_F(Animation, FlashingTextScriptCarriesTheDrawingState) {
     EXPECT_EQ(listing(), frame1 + frame2 + "\r");
     EXPECT_EQ(freeReport(), "Free: " + std::to_string(2048 - (frame1.size() + frame2.size() + 1)) + "\r");
 
-    EXPECT_EQ(command("tf 3 250 \"again\""), 0u); // used slot
-    EXPECT_EQ(command("tf 10 250 \"x\""), 0u);
-    EXPECT_EQ(command("tf -1 250 \"x\""), 0u);
-    EXPECT_EQ(command("tf x"), 0u);
-    ASSERT_EQ(command("tf 4 250 no quote"), 1u); // an empty text
+    EXPECT_EQ(rig.command("tf 3 250 \"again\""), 0u); // used slot
+    EXPECT_EQ(rig.command("tf 10 250 \"x\""), 0u);
+    EXPECT_EQ(rig.command("tf -1 250 \"x\""), 0u);
+    EXPECT_EQ(rig.command("tf x"), 0u);
+    ASSERT_EQ(rig.command("tf 4 250 no quote"), 1u); // an empty text
     EXPECT_NE(listing().find("T \ry 250\r"), std::string::npos);
 }
 
 TEST_F(Animation, StepLeavesTheHostsDrawingStateAsItWas) {
-    commands({"f 24B", "S 123456 ABCDEF", "ta CB", "o 10 20", "sc 5 7", "p 3", "tm R"});
+    rig.commands({"f 24B", "S 123456 ABCDEF", "ta CB", "o 10 20", "sc 5 7", "p 3", "tm R"});
     GDIStateEntry before{};
     SaveState(before);
     rig.received();
-    commands({"ani 0 f m16", "ani 0 S 00FF00 FF0000", "ani 0 ta LT", "ani 0 o 1 2", "ani 0 sc 100 100",
-              "ani 0 p 9", "ani 0 tm X", "ani 0 T \"x\"", "ani 0 y 5", "anie 0"});
-    runFor(20);
+    rig.commands({"ani 0 f m16", "ani 0 S 00FF00 FF0000", "ani 0 ta LT", "ani 0 o 1 2", "ani 0 sc 100 100",
+                  "ani 0 p 9", "ani 0 tm X", "ani 0 T \"x\"", "ani 0 y 5", "anie 0"});
+    rig.mainLoopFor(20);
     GDIStateEntry after{};
     SaveState(after);
     EXPECT_EQ(after.bkColor, before.bkColor);
@@ -265,52 +250,52 @@ TEST_F(Animation, StepLeavesTheHostsDrawingStateAsItWas) {
     EXPECT_STREQ(after.textModeName, before.textModeName);
     EXPECT_EQ(after.textMode, before.textMode);
     EXPECT_EQ(after.font, before.font);
-    commands({"S", "f", "ta", "o", "tm"});
+    rig.commands({"S", "f", "ta", "o", "tm"});
     EXPECT_EQ(rig.received(), "123456 (11AA) ABCDEF (AE7D)\r24B\rCB\r10 20\rR\r");
 }
 
 TEST_F(Animation, CommandsThatChangeScriptsAreRefusedDuringAStep) {
-    commands({"ani 0 anic", "ani 0 ani 1 o", "ani 0 tf 2 100 \"a\"", "ani 0 anix 0", "ani 0 tfx 0", "ani 0 o",
-              "ani 0 y 5", "anie 0"});
+    rig.commands({"ani 0 anic", "ani 0 ani 1 o", "ani 0 tf 2 100 \"a\"", "ani 0 anix 0", "ani 0 tfx 0",
+                  "ani 0 o", "ani 0 y 5", "anie 0"});
     const std::string freeBefore = freeReport();
-    runFor(30);
+    rig.mainLoopFor(30);
     EXPECT_GE(occurrences(rig.received(), "0 0\r"), 5u); // still running, every line after the refusals too
     EXPECT_EQ(freeReport(), freeBefore);
     EXPECT_NE(dta[0].start, nullptr);
     EXPECT_EQ(dta[1].start, nullptr);
     EXPECT_EQ(dta[2].start, nullptr);
     EXPECT_EQ(ExecState, 0);
-    EXPECT_EQ(command("anic"), 1u); // outside a step it clears
+    EXPECT_EQ(rig.command("anic"), 1u); // outside a step it clears
     EXPECT_EQ(freeReport(), "Free: 2048\r");
 }
 
 TEST_F(Animation, ListingWritesControlBytesOutAndReportsFreeBytes) {
     EXPECT_EQ(freeReport(), "Free: 2048\r");
-    commands({"ani 0 a\x01z", "ani 0 \x1b[1m\x7f\xff", "ani 2 \x13"});
+    rig.commands({"ani 0 a\x01z", "ani 0 \x1b[1m\x7f\xff", "ani 2 \x13"});
     EXPECT_EQ(listing(), "a\\x01z\r\\x1b[1m\x7f\xff\r\\x13\r");
-    EXPECT_EQ(command("tf?"), 1u);
-    EXPECT_EQ(command("ani ?"), 0u); // an "ani " line with no slot digit
-    EXPECT_EQ(command("tfq"), 0u);
+    EXPECT_EQ(rig.command("tf?"), 1u);
+    EXPECT_EQ(rig.command("ani ?"), 0u); // an "ani " line with no slot digit
+    EXPECT_EQ(rig.command("tfq"), 0u);
     rig.received();
 }
 
 TEST_F(Animation, ScreenClearEndsTheAnimationsButTheWidgetClearDoesNot) {
-    commands({"ani 0 o", "ani 0 y 5", "anie 0"});
-    commands({"zs"});
+    rig.commands({"ani 0 o", "ani 0 y 5", "anie 0"});
+    rig.commands({"zs"});
     EXPECT_NE(dta[0].start, nullptr);
-    commands({"z"});
+    rig.commands({"z"});
     EXPECT_EQ(dta[0].start, nullptr);
     EXPECT_EQ(animateTimer, -1);
     EXPECT_EQ(freeReport(), "Free: 2048\r");
-    runFor(20);
+    rig.mainLoopFor(20);
     EXPECT_EQ(rig.received(), "");
 }
 
 TEST_F(Animation, EnableNeedsAScript) {
-    EXPECT_EQ(command("anie 0"), 0u);
-    EXPECT_EQ(command("tfe 10"), 0u);
+    EXPECT_EQ(rig.command("anie 0"), 0u);
+    EXPECT_EQ(rig.command("tfe 10"), 0u);
     EXPECT_EQ(animateTimer, -1);
-    commands({"ani 4 o", "tfe 4"});
+    rig.commands({"ani 4 o", "tfe 4"});
     EXPECT_EQ(dta[4].state, 1);
     EXPECT_EQ(animateTimer, 1);
 }

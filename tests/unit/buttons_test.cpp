@@ -53,34 +53,16 @@ class ButtonTest : public ::testing::Test {
         std::memcpy(ExtMemBuffer, image.bytes().data(), image.bytes().size());
         ZQ_Fixup_ExtMem();
         rig.received();
-        enableTouch(0); // the test publishes the touch itself
-        xyPhysMinMax[0] = 0;
-        xyPhysMinMax[1] = 799;
-        xyPhysMinMax[2] = 0;
-        xyPhysMinMax[3] = 479;
+        test_rig::FirmwareRig::touchOnPixels(); // the test publishes the touch itself
     }
 
-    unsigned command(const std::string& text) {
-        std::vector<char> line(text.begin(), text.end());
-        line.push_back(0);
-        return parse_command(line.data());
-    }
-    void commands(std::initializer_list<const char*> list) {
-        for (const char* l : list)
-            ASSERT_EQ(command(l), 1u) << l;
-    }
-    void runFor(double ms) {
-        const sim::Time until = rig.board().now() + sim::Time(ms * double(sim::NS_PER_MS));
-        while (rig.board().now() < until)
-            if (!mainLoopPass()) hal_idle();
-    }
     void press(int x, int y) {
         ZQ_Touch_Set_State(1, x, y);
-        runFor(20);
+        rig.mainLoopFor(20);
     }
     void lift() {
         ZQ_Touch_Set_State(0, -1, -1);
-        runFor(10);
+        rig.mainLoopFor(10);
     }
     std::string tap(int x, int y) {
         press(x, y);
@@ -114,20 +96,20 @@ TEST_F(ButtonTest, BadDefinitionsFailWithTheirMessagesAndLeaveTheIndexFree) {
         {"bd 3 0 0 1 \"a\" 0 0 5 5", "Err: bitmap dimension less than 1\r"},
     };
     for (const Case& c : cases) {
-        commands({"bd 3 0 0 1 \"ok\" 0 0"});
-        EXPECT_EQ(command(c.line), 0u) << c.line;
+        rig.commands({"bd 3 0 0 1 \"ok\" 0 0"});
+        EXPECT_EQ(rig.command(c.line), 0u) << c.line;
         EXPECT_EQ(rig.received(), c.reply) << c.line;
         if (c.reply[0]) {
             EXPECT_EQ(TouchHotSpots[3].type, SPOT_FREE) << c.line;
         }
     }
-    EXPECT_EQ(command("bd 127 0 0 1 \"a\" 0 0"), 1u);
+    EXPECT_EQ(rig.command("bd 127 0 0 1 \"a\" 0 0"), 1u);
 }
 
 TEST_F(ButtonTest, BuiltInFacesMakeATouchAreaOnePixelLargerThanThePicture) {
     Origin_X = 10;
     Origin_Y = 20;
-    commands({"bd 7 100 50 1 \"Hi\" 4 6"});
+    rig.commands({"bd 7 100 50 1 \"Hi\" 4 6"});
     const HotSpot& spot = TouchHotSpots[7];
     EXPECT_EQ(spot.type, SPOT_MOMENTARY);
     EXPECT_EQ(spot.left, 110);
@@ -142,7 +124,7 @@ TEST_F(ButtonTest, BuiltInFacesMakeATouchAreaOnePixelLargerThanThePicture) {
     EXPECT_EQ(LCD_GetPixelIndex(173, 133), builtInPixel(buttonUpPicture, 63, 63));
     // Entry numbers that name no bitmap fall back to the built-in face of their state.
     Origin_X = Origin_Y = 0;
-    commands({"bd 8 300 50 1 \"\" 0 0 99 0"});
+    rig.commands({"bd 8 300 50 1 \"\" 0 0 99 0"});
     EXPECT_EQ(TouchHotSpots[8].right, 364);
     EXPECT_EQ(LCD_GetPixelIndex(300, 50), builtInPixel(buttonUpPicture, 0, 0));
     EXPECT_EQ(rig.received(), "");
@@ -172,9 +154,9 @@ TEST_F(ButtonTest, EachModeSetsItsOptionsAndShowsItsFirstState) {
         {"bd 0 0 0 -21 \"a\" \"b\" 0 0 0 0 1 2", SPOT_TOGGLE + SPOT_DISABLED, BASE, false, 1, DOWN_INDEX},
     };
     for (const Case& c : cases) {
-        commands({"xset 0 +x", "xset 0 +T"}); // what an earlier use of the index left behind
+        rig.commands({"xset 0 +x", "xset 0 +T"}); // what an earlier use of the index left behind
         GUI_Clear();
-        ASSERT_EQ(command(c.line), 1u) << c.line;
+        ASSERT_EQ(rig.command(c.line), 1u) << c.line;
         const HotSpot& spot = TouchHotSpots[0];
         EXPECT_EQ(spot.type, c.type) << c.line;
         EXPECT_EQ(spot.options & ~OPT_QUIET_REPEAT, c.options) << c.line;
@@ -190,7 +172,7 @@ TEST_F(ButtonTest, EachModeSetsItsOptionsAndShowsItsFirstState) {
 }
 
 TEST_F(ButtonTest, TouchesDrawTheButtonsAndReportThem) {
-    commands({"bd 0 0 0 5 \"a\" 0 0 1 2", "bd 1 100 0 2 \"a\" \"b\" 0 0 0 0 1 2"});
+    rig.commands({"bd 0 0 0 5 \"a\" 0 0 1 2", "bd 1 100 0 2 \"a\" \"b\" 0 0 0 0 1 2"});
     rig.received();
     press(10, 10);
     EXPECT_EQ(LCD_GetPixelIndex(0, 0), DOWN_INDEX);
@@ -203,40 +185,40 @@ TEST_F(ButtonTest, TouchesDrawTheButtonsAndReportThem) {
     EXPECT_EQ(tap(110, 10), "s1 0\r");
     EXPECT_EQ(LCD_GetPixelIndex(100, 0), UP_INDEX);
     // Freed, the button stays on the screen and no longer reacts.
-    commands({"bc 1"});
-    EXPECT_EQ(command("bc 128"), 0u);
+    rig.commands({"bc 1"});
+    EXPECT_EQ(rig.command("bc 128"), 0u);
     EXPECT_EQ(tap(110, 10), "");
     EXPECT_EQ(LCD_GetPixelIndex(100, 0), UP_INDEX);
 }
 
 TEST_F(ButtonTest, ADisabledButtonIgnoresTouchesUntilReEnabled) {
-    commands({"bd 0 0 0 -5 \"a\" 0 0 1 2"});
+    rig.commands({"bd 0 0 0 -5 \"a\" 0 0 1 2"});
     rig.received();
     EXPECT_EQ(tap(10, 10), "");
     EXPECT_EQ(LCD_GetPixelIndex(0, 0), UP_INDEX);
-    commands({"xe 0"});
+    rig.commands({"xe 0"});
     EXPECT_EQ(tap(10, 10), "x0\rr0\r");
 }
 
 TEST_F(ButtonTest, SettingAStateRedrawsEnabledButtonsAndOnlyStoresItForDisabledOnes) {
-    commands({"bd 1 100 0 2 \"a\" \"b\" 0 0 0 0 1 2", "xa 1 p 1 11", "bd 2 200 0 1 \"m\" 0 0 1 2"});
+    rig.commands({"bd 1 100 0 2 \"a\" \"b\" 0 0 0 0 1 2", "xa 1 p 1 11", "bd 2 200 0 1 \"m\" 0 0 1 2"});
     rig.received();
-    EXPECT_EQ(command("ssb 1 2"), 0u);
-    EXPECT_EQ(command("ssb 128 0"), 0u);
-    EXPECT_EQ(command("ssb -1 0"), 0u);
-    commands({"ssb 1 1"});
-    runFor(10); // the toggle's macro for state 1
+    EXPECT_EQ(rig.command("ssb 1 2"), 0u);
+    EXPECT_EQ(rig.command("ssb 128 0"), 0u);
+    EXPECT_EQ(rig.command("ssb -1 0"), 0u);
+    rig.commands({"ssb 1 1"});
+    rig.mainLoopFor(10); // the toggle's macro for state 1
     EXPECT_EQ(LCD_GetPixelIndex(100, 0), DOWN_INDEX);
     EXPECT_EQ(iMem[1], 11);
-    commands({"ssb 2 0"}); // a momentary button is pressed
+    rig.commands({"ssb 2 0"}); // a momentary button is pressed
     EXPECT_EQ(LCD_GetPixelIndex(200, 0), DOWN_INDEX);
     EXPECT_EQ(rig.received(), ""); // no report, no beep
-    commands({"xd 1", "ssb 1 0"});
+    rig.commands({"xd 1", "ssb 1 0"});
     EXPECT_EQ(buttonInfo[1].buttonState, 0);
     EXPECT_EQ(LCD_GetPixelIndex(100, 0), DOWN_INDEX);
-    commands({"xe 1"});
+    rig.commands({"xe 1"});
     EXPECT_EQ(LCD_GetPixelIndex(100, 0), UP_INDEX);
-    commands({"ssb 9 1"}); // a free index: nothing
+    rig.commands({"ssb 9 1"}); // a free index: nothing
     EXPECT_EQ(TouchHotSpots[9].type, SPOT_FREE);
 }
 
@@ -253,7 +235,7 @@ TEST_F(ButtonTest, TheLabelKeepsTheFontAndColourOfItsDefinition) {
     ASSERT_TRUE(GUIDEMO_SetFont("24"));
     GUI_SetColor(0x00FF00); // library colours: green
     constexpr uint16_t green = 0x07E0;
-    commands({"bd 0 0 0 1 \"WW\" 8 8"});
+    rig.commands({"bd 0 0 0 1 \"WW\" 8 8"});
     const int drawn = labelPixels(0, 0, green);
     EXPECT_GT(drawn, 40);
     ASSERT_TRUE(GUIDEMO_SetFont("12"));

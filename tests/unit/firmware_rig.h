@@ -51,14 +51,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "firmware/board/hal.h"
 #include "firmware/board/interrupt.h"
 #include "firmware/common/settings_record.h"
 #include "firmware/config/settings.h"
+#include "firmware/core/interpreter.h"
+#include "firmware/core/main_loop.h"
 #include "firmware/core/startup.h"
+#include "firmware/touch/touch_sensing.h"
 #include "sim/board/board.h"
 #include "sim/board/storage.h"
 
@@ -124,6 +129,29 @@ class FirmwareRig {
     }
     // Devices and interrupts on for `ms` virtual milliseconds, no firmware main line running.
     void idleFor(unsigned ms) { board_->runUntil(board_->now() + ms * sim::NS_PER_MS); }
+
+    // A line through the interpreter, as a macro or the main loop hands it over.
+    unsigned command(const std::string& text) { return run(parse_command, text); }
+    // Lines that must all succeed.
+    void commands(std::initializer_list<const char*> lines) {
+        for (const char* line : lines)
+            ASSERT_EQ(command(line), 1u) << line;
+    }
+    // The main loop for `ms` milliseconds of the board's time, idling when it has nothing to do.
+    void mainLoopFor(double ms) {
+        const sim::Time until = board_->now() + sim::Time(ms * double(sim::NS_PER_MS));
+        while (board_->now() < until)
+            if (!mainLoopPass()) hal_idle();
+    }
+    // The sampler parked and the whole screen the panel, one raw unit a pixel: a test then
+    // publishes touches itself with ZQ_Touch_Set_State, at screen coordinates.
+    static void touchOnPixels() {
+        enableTouch(0);
+        xyPhysMinMax[0] = 0;
+        xyPhysMinMax[1] = 799;
+        xyPhysMinMax[2] = 0;
+        xyPhysMinMax[3] = 479;
+    }
 
     std::string startup;
 

@@ -55,38 +55,19 @@ class HotSpotTest : public ::testing::Test {
     void SetUp() override {
         rig.received();
         lines.clear();
-        enableTouch(0); // the test publishes the touch itself
-        xyPhysMinMax[0] = 0;
-        xyPhysMinMax[1] = 799; // screen x = first
-        xyPhysMinMax[2] = 0;
-        xyPhysMinMax[3] = 479; // screen y = second
+        test_rig::FirmwareRig::touchOnPixels(); // the test publishes the touch itself
     }
 
     void finger(int x, int y) { ZQ_Touch_Set_State(1, x, y); }
     void lift() { ZQ_Touch_Set_State(0, -1, -1); }
     double now() { return double(rig.board().now()) / double(sim::NS_PER_MS); }
 
-    unsigned command(const std::string& text) {
-        std::vector<char> line(text.begin(), text.end());
-        line.push_back(0);
-        return parse_command(line.data());
-    }
-    void commands(std::initializer_list<const char*> list) {
-        for (const char* l : list)
-            ASSERT_EQ(command(l), 1u) << l;
-    }
-    // The main loop for `ms` milliseconds of the board's time.
-    void runFor(double ms) {
-        const sim::Time until = rig.board().now() + sim::Time(ms * double(sim::NS_PER_MS));
-        while (rig.board().now() < until)
-            if (!mainLoopPass()) hal_idle();
-    }
     // Touch at (x, y) for `ms`, then lifted for 10 ms; what the host received.
     std::string tap(int x, int y, double ms = 20) {
         finger(x, y);
-        runFor(ms);
+        rig.mainLoopFor(ms);
         lift();
-        runFor(10);
+        rig.mainLoopFor(10);
         return rig.received();
     }
     std::string texts() {
@@ -102,16 +83,16 @@ class HotSpotTest : public ::testing::Test {
 // beep once per held touch with quietRepeat.
 TEST_F(HotSpotTest, AHeldRepeatingSpotRepeatsAfterItsDelayThenAtItsRate) {
     for (bool quiet : {false, true}) {
-        commands({"xt 130 10 10 50 50", "xset 130 +r"});
-        if (quiet) commands({"xset 130 +T"});
+        rig.commands({"xt 130 10 10 50 50", "xset 130 +r"});
+        if (quiet) rig.commands({"xset 130 +T"});
         lines.clear();
         finger(20, 20);
-        runFor(1);
+        rig.mainLoopFor(1);
         const double pressed = lines.at(0).ms;
         EXPECT_GT(uint32_t(immediate_beep_ms), 0u);
-        runFor(1250 - (now() - pressed));
+        rig.mainLoopFor(1250 - (now() - pressed));
         lift();
-        runFor(120);
+        rig.mainLoopFor(120);
         const std::vector<std::string> expected = {"x130\r", "r130\r", "x130\r", "r130\r",
                                                    "x130\r", "r130\r", "x130\r", "r130\r"};
         ASSERT_EQ(lines.size(), expected.size()) << texts();
@@ -123,23 +104,23 @@ TEST_F(HotSpotTest, AHeldRepeatingSpotRepeatsAfterItsDelayThenAtItsRate) {
         lines.clear();
         // The repeat presses beep again, unless only the first press of the touch may.
         finger(20, 20);
-        runFor(760);
+        rig.mainLoopFor(760);
         EXPECT_EQ(uint32_t(immediate_beep_ms) > 0, !quiet) << quiet;
         lift();
-        runFor(10);
-        commands({"xc 130"});
+        rig.mainLoopFor(10);
+        rig.commands({"xc 130"});
         rig.received();
         lines.clear();
     }
 }
 
 TEST_F(HotSpotTest, WithoutReleaseReportsARepeatShowsOnlyAsPresses) {
-    commands({"xt 130 10 10 50 50"});
+    rig.commands({"xt 130 10 10 50 50"});
     EXPECT_EQ(tap(20, 20, 1000), "x130\rx130\rx130\r"); // at 0, 750 and 950 ms
 }
 
 TEST_F(HotSpotTest, TheLowestIndexWinsAndTheEdgesBelongToTheSpot) {
-    commands({"xs 140 0 0 99 49", "xs 130 50 20 150 80"});
+    rig.commands({"xs 140 0 0 99 49", "xs 130 50 20 150 80"});
     EXPECT_EQ(tap(60, 30), "x130\r");  // in both
     EXPECT_EQ(tap(150, 80), "x130\r"); // right and bottom edges
     EXPECT_EQ(tap(151, 80), "");       // one past the right edge
@@ -149,17 +130,17 @@ TEST_F(HotSpotTest, TheLowestIndexWinsAndTheEdgesBelongToTheSpot) {
 }
 
 TEST_F(HotSpotTest, SlidingOffKeepsTheSpotPressedUntilAnotherSpotOrTheLift) {
-    commands({"xs 130 0 0 49 49", "xs 131 100 0 149 49", "xset 130 r", "xset 131 r"});
+    rig.commands({"xs 130 0 0 49 49", "xs 131 100 0 149 49", "xset 130 r", "xset 131 r"});
     finger(10, 10);
-    runFor(5);
+    rig.mainLoopFor(5);
     finger(70, 10); // empty panel
-    runFor(5);
+    rig.mainLoopFor(5);
     EXPECT_EQ(rig.received(), "x130\r");
     finger(120, 10);
-    runFor(5);
+    rig.mainLoopFor(5);
     EXPECT_EQ(rig.received(), "r130\rx131\r");
     lift();
-    runFor(5);
+    rig.mainLoopFor(5);
     EXPECT_EQ(rig.received(), "r131\r");
 }
 
@@ -169,12 +150,12 @@ TEST_F(HotSpotTest, ReleasesAreDeliveredForButtonIndicesAndDisabledSpots) {
     TouchHotSpots[0] = {
         SPOT_MOMENTARY, 0, 0, 20, 20, 0, 0, OPT_REPORT_PRESS | OPT_REPORT_RELEASE | OPT_NOTIFY, 0};
     EXPECT_EQ(tap(5, 5), "x0\rr0\r");
-    commands({"xs 200 300 300 320 320", "xset 200 +r"});
+    rig.commands({"xs 200 300 300 320 320", "xset 200 +r"});
     finger(310, 310);
-    runFor(5);
-    commands({"xd 200"});
+    rig.mainLoopFor(5);
+    rig.commands({"xd 200"});
     lift();
-    runFor(5);
+    rig.mainLoopFor(5);
     EXPECT_EQ(rig.received(), "x200\rr200\r");
     EXPECT_EQ(tap(310, 310), "");
 }
@@ -182,36 +163,36 @@ TEST_F(HotSpotTest, ReleasesAreDeliveredForButtonIndicesAndDisabledSpots) {
 TEST_F(HotSpotTest, AllReportsOffStillRunsTheMacros) {
     linkLineInterpreter(parse_command);
     macro_image::load({{"set i1 `0`"}});
-    commands({"xs 130 0 0 49 49", "xa 130 p 1 41", "*xn off"});
+    rig.commands({"xs 130 0 0 49 49", "xa 130 p 1 41", "*xn off"});
     macroNotify = 0;
     EXPECT_EQ(tap(10, 10), "");
     EXPECT_EQ(iMem[1], 41);
-    commands({"xs 130 0 0 49 49"}); // defining again brings its reports back
+    rig.commands({"xs 130 0 0 49 49"}); // defining again brings its reports back
     EXPECT_EQ(tap(10, 10), "x130\r");
 }
 
 TEST_F(HotSpotTest, PressAndReleaseMacrosRunFromTheMainLoopWithTheirArguments) {
     linkLineInterpreter(parse_command);
     macro_image::load({{"set i1 `0`"}, {"set i2 `0`"}}, {"first", "second"});
-    commands({"xs 130 0 0 49 49", "xset 130 +r", "xa 130 p first 7", "xa 130 release 2 9", "*macnote 3"});
+    rig.commands({"xs 130 0 0 49 49", "xset 130 +r", "xa 130 p first 7", "xa 130 release 2 9", "*macnote 3"});
     rig.received();
     EXPECT_EQ(tap(10, 10), "x130\rm1\re1\rr130\rm2\re2\r");
     EXPECT_EQ(iMem[1], 7);
     EXPECT_EQ(iMem[2], 9);
     // "xm" attaches both without argument texts of its own; the ones attached stay. The q form
     // runs them without reports.
-    commands({"xmq 130 2 1"});
+    rig.commands({"xmq 130 2 1"});
     iMem[1] = iMem[2] = 0;
     EXPECT_EQ(tap(10, 10), "m2\re2\rm1\re1\r");
     EXPECT_EQ(iMem[1], 9); // each macro with the arguments of its event
     EXPECT_EQ(iMem[2], 7);
-    commands({"xm 130 0"}); // no macros, reports on
+    rig.commands({"xm 130 0"}); // no macros, reports on
     EXPECT_EQ(tap(10, 10), "x130\rr130\r");
 }
 
 TEST_F(HotSpotTest, ACoordinatePressReportsAndKeepsItsPositionForMacroLines) {
     Origin_X = Origin_Y = 5;
-    commands({"xxy 150 95 95 194 194"});
+    rig.commands({"xxy 150 95 95 194 194"});
     Origin_X = Origin_Y = 0;
     EXPECT_EQ(tap(130, 160), "x150 30 60\r"); // no release report
     char text[40];
@@ -223,7 +204,7 @@ TEST_F(HotSpotTest, ACoordinatePressReportsAndKeepsItsPositionForMacroLines) {
 
 TEST_F(HotSpotTest, BinaryReportsWhileBinaryRepliesAreOn) {
     binaryResponses = 1;
-    commands({"xs 130 0 0 49 49", "xset 130 +r"});
+    rig.commands({"xs 130 0 0 49 49", "xset 130 +r"});
     EXPECT_EQ(tap(10, 10), "X\x82R\x82");
     reportSliderValue(300, 0x1234);
     EXPECT_EQ(rig.received(), std::string("L\x2c\x34\x12", 4));
@@ -254,7 +235,7 @@ TEST_F(HotSpotTest, DefiningCommandsSetKindRectangleAndOptions) {
     for (const Case& c : cases) {
         HotSpot& spot = TouchHotSpots[200];
         spot = {SPOT_FREE, 0, 0, 0, 0, 9, 8, 0x3F, STATUS_TYPEMATIC};
-        EXPECT_EQ(command(std::string(c.line) + " 200 1 2 3 4"), 1u) << c.line;
+        EXPECT_EQ(rig.command(std::string(c.line) + " 200 1 2 3 4"), 1u) << c.line;
         EXPECT_EQ(spot.type, c.type) << c.line;
         EXPECT_EQ(spot.left, 11);
         EXPECT_EQ(spot.top, 22);
@@ -265,38 +246,38 @@ TEST_F(HotSpotTest, DefiningCommandsSetKindRectangleAndOptions) {
         EXPECT_EQ(spot.options, c.options) << c.line;
         EXPECT_EQ((spot.status & STATUS_TYPEMATIC) != 0, c.repeat) << c.line;
         for (const char* index : {" 127", " 256", " -1"})
-            EXPECT_EQ(command(std::string(c.line) + index + " 1 2 3 4"), 0u) << c.line << index;
-        EXPECT_EQ(command(std::string(c.line) + " 128 1 2 3 4"), 1u) << c.line;
-        EXPECT_EQ(command(std::string(c.line) + " 255 1 2 3 4"), 1u) << c.line;
+            EXPECT_EQ(rig.command(std::string(c.line) + index + " 1 2 3 4"), 0u) << c.line << index;
+        EXPECT_EQ(rig.command(std::string(c.line) + " 128 1 2 3 4"), 1u) << c.line;
+        EXPECT_EQ(rig.command(std::string(c.line) + " 255 1 2 3 4"), 1u) << c.line;
     }
 }
 
 TEST_F(HotSpotTest, ClearingDisablingAndReEnablingRanges) {
-    commands({"xs 130 0 0 9 9", "xs 131 20 0 29 9", "xs 132 40 0 49 9"});
-    EXPECT_EQ(command("xc 5"), 0u);
+    rig.commands({"xs 130 0 0 9 9", "xs 131 20 0 29 9", "xs 132 40 0 49 9"});
+    EXPECT_EQ(rig.command("xc 5"), 0u);
     EXPECT_EQ(rig.received(), ":touch index must be 128 to 255\r");
-    commands({"xd 130 131"});
+    rig.commands({"xd 130 131"});
     EXPECT_EQ(TouchHotSpots[130].type, SPOT_PLAIN + SPOT_DISABLED);
     EXPECT_EQ(TouchHotSpots[131].type, SPOT_PLAIN + SPOT_DISABLED);
     EXPECT_EQ(tap(5, 5) + tap(25, 5) + tap(45, 5), "x132\r");
-    commands({"xd 5 3", "xe 131 130", "xes 131"}); // a range that runs down does nothing
+    rig.commands({"xd 5 3", "xe 131 130", "xes 131"}); // a range that runs down does nothing
     EXPECT_EQ(tap(25, 5), "x131\r");
-    commands({"xe 130"});
+    rig.commands({"xe 130"});
     EXPECT_EQ(tap(5, 5), "x130\r");
-    EXPECT_EQ(command("xd 250 300"), 0u); // stops at 256, having disabled what it reached
-    EXPECT_EQ(command("xe -1"), 0u);
-    EXPECT_EQ(command("xd"), 0u);
-    EXPECT_EQ(command("xd x"), 0u);
-    EXPECT_EQ(command("xe x"), 1u);
-    commands({"xc 131", "xe 131"}); // a free record stays free
+    EXPECT_EQ(rig.command("xd 250 300"), 0u); // stops at 256, having disabled what it reached
+    EXPECT_EQ(rig.command("xe -1"), 0u);
+    EXPECT_EQ(rig.command("xd"), 0u);
+    EXPECT_EQ(rig.command("xd x"), 0u);
+    EXPECT_EQ(rig.command("xe x"), 1u);
+    rig.commands({"xc 131", "xe 131"}); // a free record stays free
     EXPECT_EQ(TouchHotSpots[131].type, SPOT_FREE);
     EXPECT_EQ(tap(25, 5), "");
-    commands({"xd all"});
+    rig.commands({"xd all"});
     EXPECT_EQ(int32_t(_tState), TOUCH_STOPPED);
-    commands({"xe all"});
+    rig.commands({"xe all"});
     EXPECT_EQ(int32_t(_tState), TOUCH_IDLE);
     enableTouch(0);
-    commands({"xc all"});
+    rig.commands({"xc all"});
     for (const HotSpot& spot : TouchHotSpots)
         EXPECT_EQ(spot.type, SPOT_FREE);
     EXPECT_EQ(tap(45, 5), "");
@@ -304,16 +285,16 @@ TEST_F(HotSpotTest, ClearingDisablingAndReEnablingRanges) {
 
 TEST_F(HotSpotTest, FreeingKeepsOnlyTheBeepBitsAndDropsTheArgumentTexts) {
     macro_image::load({{"set i1 1"}});
-    commands({"xs 130 0 0 9 9", "xset 130 +T", "xset 130 +t", "xset 130 +r", "xa 130 p 1 arg"});
+    rig.commands({"xs 130 0 0 9 9", "xset 130 +T", "xset 130 +t", "xset 130 +r", "xa 130 p 1 arg"});
     ASSERT_NE(getMacroArgs(130, true), nullptr);
-    commands({"xc 130"});
+    rig.commands({"xc 130"});
     const HotSpot& spot = TouchHotSpots[130];
     EXPECT_EQ(spot.type, SPOT_FREE);
     EXPECT_EQ(spot.options, OPT_BEEP | OPT_QUIET_REPEAT);
     EXPECT_EQ(spot.status, 0);
     EXPECT_EQ(spot.pressMacro, 0);
     EXPECT_EQ(getMacroArgs(130, true), nullptr);
-    commands({"xs 130 0 0 9 9", "xa 130 p 1 arg"});
+    rig.commands({"xs 130 0 0 9 9", "xa 130 p 1 arg"});
     GUIDEMO_Clear(-1); // the screen clear frees every touch area too
     EXPECT_EQ(spot.type, SPOT_FREE);
     EXPECT_EQ(getMacroArgs(130, true), nullptr);
@@ -341,15 +322,15 @@ TEST_F(HotSpotTest, XsetSetsAndClearsOneThing) {
     };
     const HotSpot& spot = TouchHotSpots[130];
     for (const Case& c : cases) {
-        ASSERT_EQ(command("xs 130 0 0 9 9"), 1u);
+        ASSERT_EQ(rig.command("xs 130 0 0 9 9"), 1u);
         TouchHotSpots[130].options = OPT_REPORT_PRESS | OPT_NOTIFY | OPT_BEEP;
         TouchHotSpots[130].status = c.statusBefore;
-        EXPECT_EQ(command(c.line), c.result) << c.line;
+        EXPECT_EQ(rig.command(c.line), c.result) << c.line;
         EXPECT_EQ(spot.type, c.type) << c.line;
         EXPECT_EQ(spot.options, c.options) << c.line;
         EXPECT_EQ(spot.status, c.status) << c.line;
     }
-    EXPECT_EQ(command("xset 0 p"), 1u); // any record 0..255
+    EXPECT_EQ(rig.command("xset 0 p"), 1u); // any record 0..255
 }
 
 TEST_F(HotSpotTest, MacroAttachingCommandsRefuseWhatDoesNotResolve) {
@@ -379,20 +360,20 @@ TEST_F(HotSpotTest, MacroAttachingCommandsRefuseWhatDoesNotResolve) {
         {"xm 130 1 0", 1, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(command(c.line), c.result) << c.line;
+        EXPECT_EQ(rig.command(c.line), c.result) << c.line;
         EXPECT_EQ(rig.received(), c.message) << c.line;
     }
-    commands({"xa 131 p one", "xa 131 r two  bye now", "xa 132 1 1"});
+    rig.commands({"xa 131 p one", "xa 131 r two  bye now", "xa 132 1 1"});
     const HotSpot& spot = TouchHotSpots[131];
     EXPECT_EQ(spot.pressMacro, 1);
     EXPECT_EQ(spot.releaseMacro, 2);
     EXPECT_STREQ(getMacroArgs(131, false), "bye now");
     EXPECT_STREQ(getMacroArgs(131, true), "");
     EXPECT_NE(spot.options & OPT_NOTIFY, 0);
-    commands({"xaq 131 p 2"});
+    rig.commands({"xaq 131 p 2"});
     EXPECT_EQ(spot.options & OPT_NOTIFY, 0);
     EXPECT_EQ(TouchHotSpots[132].pressMacro, 1); // the event "1" is the press
-    commands({"xm 131 0"});
+    rig.commands({"xm 131 0"});
     EXPECT_EQ(spot.pressMacro, 0);
     EXPECT_EQ(spot.releaseMacro, 0);
     EXPECT_NE(spot.options & OPT_NOTIFY, 0);
@@ -415,8 +396,8 @@ TEST_F(HotSpotTest, DebounceAndAutoRepeatSettingsReplyAndAreSaved) {
 
 TEST_F(HotSpotTest, TheMacroListingEndsWithTheTouchAreas) {
     macro_image::load({{"a"}, {"b"}}, {"one", "two"});
-    commands({"xs 140 0 0 9 9", "xm 140 1 2", "xa 140 p 1 go on", "xs 135 0 0 9 9", "xa 135 r 2",
-              "xs 150 0 0 9 9"});
+    rig.commands({"xs 140 0 0 9 9", "xm 140 1 2", "xa 140 p 1 go on", "xs 135 0 0 9 9", "xa 135 r 2",
+                  "xs 150 0 0 9 9"});
     EXPECT_EQ(rig.reply(CmdListMacros, "lsmac"), "Macro Definitions\r"
                                                  "  #1: one\r    'a'\r"
                                                  "  #2: two\r    'b'\r"
@@ -429,7 +410,7 @@ TEST_F(HotSpotTest, TheMacroListingEndsWithTheTouchAreas) {
 }
 
 TEST_F(HotSpotTest, TheWaitCommandServesTouches) {
-    commands({"xs 130 0 0 9 9"});
+    rig.commands({"xs 130 0 0 9 9"});
     finger(5, 5);
     EXPECT_EQ(rig.reply(CmdWait, "w 5"), "x130\r");
 }
@@ -457,18 +438,18 @@ const ButtonOperations fakeButton{
 TEST_F(HotSpotTest, ASliderReportsOnlyChangedValuesAndFollowsADrag) {
     linkLinearSliders(fakeSlider);
     linkSliderHitTest([](int32_t x, int32_t y) { return x >= 100 && x <= 199 && y >= 0 && y <= 19; });
-    commands({"xs 200 100 0 199 19"});
+    rig.commands({"xs 200 100 0 199 19"});
     finger(150, 5);
-    runFor(2);
+    rig.mainLoopFor(2);
     finger(155, 5); // the same value
-    runFor(2);
+    rig.mainLoopFor(2);
     finger(171, 5);
-    runFor(2);
+    rig.mainLoopFor(2);
     lift();
-    runFor(2);
+    rig.mainLoopFor(2);
     EXPECT_EQ(rig.received(), "l200:15\rl200:17\r"); // no beep, no press or release report
     EXPECT_EQ(uint32_t(immediate_beep_ms), 0u);
-    commands({"xc 200"}); // frees the slider on the spot
+    rig.commands({"xc 200"}); // frees the slider on the spot
     EXPECT_EQ(sliderHeld, -1);
 }
 
@@ -493,16 +474,16 @@ TEST_F(HotSpotTest, AToggleButtonSwitchesOnEachPress) {
 }
 
 TEST_F(HotSpotTest, AnInvertAreaShowsInvertedWhilePressedAndKeepsTheDrawingState) {
-    commands({"xs 130 10 10 19 19", "xset 130 1"});
+    rig.commands({"xs 130 10 10 19 19", "xset 130 1"});
     GUI_SetDrawMode(GUI_DRAWMODE_NORMAL);
     GUI_SetColor(0x123456);
     GUI_GotoXY(300, 200);
     const uint16_t before = LCD_GetPixelIndex(15, 15);
     finger(15, 15);
-    runFor(2);
+    rig.mainLoopFor(2);
     EXPECT_NE(LCD_GetPixelIndex(15, 15), before);
     lift();
-    runFor(2);
+    rig.mainLoopFor(2);
     EXPECT_EQ(LCD_GetPixelIndex(15, 15), before);
     EXPECT_EQ(GUI_GetColor(), 0x123456u);
     EXPECT_EQ(GUI_GetDispPosX(), 300);
@@ -514,15 +495,15 @@ TEST_F(HotSpotTest, TouchDiagnosticsDrawACrossAndThePressureRange) {
     const uint16_t arm = LCD_GetPixelIndex(305, 295);
     const uint16_t corner = LCD_GetPixelIndex(2, 2);
     finger(300, 300);
-    runFor(2);
+    rig.mainLoopFor(2);
     EXPECT_EQ(LCD_GetPixelIndex(300, 300), centre); // off: nothing drawn
     debug_touch = 1;
-    runFor(2);
+    rig.mainLoopFor(2);
     EXPECT_NE(LCD_GetPixelIndex(300, 300), centre);
     EXPECT_NE(LCD_GetPixelIndex(305, 295), arm);
     EXPECT_EQ(LCD_GetPixelIndex(2, 2), corner);
     debug_touch = 2; // and the pressure extremes at the top left
-    runFor(2);
+    rig.mainLoopFor(2);
     bool written = false;
     for (int x = 0; x < 40 && !written; ++x)
         for (int y = 0; y < 12 && !written; ++y)

@@ -64,30 +64,16 @@ class SliderTest : public ::testing::Test {
     void SetUp() override {
         loadPictures();
         rig.received();
-        enableTouch(0); // the test publishes the touch itself
-        xyPhysMinMax[0] = 0;
-        xyPhysMinMax[1] = 799;
-        xyPhysMinMax[2] = 0;
-        xyPhysMinMax[3] = 479;
+        test_rig::FirmwareRig::touchOnPixels(); // the test publishes the touch itself
     }
 
-    unsigned command(const std::string& text) {
-        std::vector<char> line(text.begin(), text.end());
-        line.push_back(0);
-        return parse_command(line.data());
-    }
-    void runFor(double ms) {
-        const sim::Time until = rig.board().now() + sim::Time(ms * double(sim::NS_PER_MS));
-        while (rig.board().now() < until)
-            if (!mainLoopPass()) hal_idle();
-    }
     void finger(int x, int y) {
         ZQ_Touch_Set_State(1, x, y);
-        runFor(2);
+        rig.mainLoopFor(2);
     }
     void lift() {
         ZQ_Touch_Set_State(0, -1, -1);
-        runFor(2);
+        rig.mainLoopFor(2);
     }
     int32_t valueOf(int n) {
         int32_t v = -12345;
@@ -111,7 +97,7 @@ class SliderTest : public ::testing::Test {
 constexpr const char* HORIZONTAL = "sl 200 1 100 50 2 2 1 0 0 100 0";
 
 TEST_F(SliderTest, ADragFromEndToEndReportsEachChangedValueOnce) {
-    ASSERT_EQ(command(HORIZONTAL), 1u);
+    ASSERT_EQ(rig.command(HORIZONTAL), 1u);
     EXPECT_EQ(rig.received(), "");
     EXPECT_EQ(valueOf(200), 0);
     EXPECT_TRUE(shows(100, 50, true, 100, 52));
@@ -143,7 +129,7 @@ TEST_F(SliderTest, ADragFromEndToEndReportsEachChangedValueOnce) {
 
 TEST_F(SliderTest, AFlippedVerticalSliderHasItsMaximumAtTheTop) {
     // At (500, 100), offset 4: the centre travels y 110..310; the thumb starts at the bottom.
-    ASSERT_EQ(command("sl 201 3 500 100 4 4 0 1 0 100 0"), 1u);
+    ASSERT_EQ(rig.command("sl 201 3 500 100 4 4 0 1 0 100 0"), 1u);
     EXPECT_EQ(valueOf(201), 0);
     EXPECT_TRUE(shows(500, 100, false, 504, 300));
     finger(510, 100);
@@ -155,27 +141,27 @@ TEST_F(SliderTest, AFlippedVerticalSliderHasItsMaximumAtTheTop) {
     EXPECT_EQ(rig.received(), "l201:49\r");
     EXPECT_TRUE(shows(500, 100, false, 504, 201));
     lift();
-    ASSERT_EQ(command("sv 201 100"), 1u);
+    ASSERT_EQ(rig.command("sv 201 100"), 1u);
     EXPECT_TRUE(shows(500, 100, false, 504, 100));
-    ASSERT_EQ(command("sv 201 25"), 1u); // 150 from the top end
+    ASSERT_EQ(rig.command("sv 201 25"), 1u); // 150 from the top end
     EXPECT_TRUE(shows(500, 100, false, 504, 250));
     EXPECT_EQ(valueOf(201), 25);
     EXPECT_EQ(rig.received(), "");
 }
 
 TEST_F(SliderTest, AValueFromTheHostMovesTheThumbWithoutAReport) {
-    ASSERT_EQ(command("o 20 10"), 1u);
-    ASSERT_EQ(command("sl 200 1 80 40 2 2 1 0 0 100 0"), 1u); // the same place as HORIZONTAL
-    ASSERT_EQ(command("o 0 0"), 1u);
-    EXPECT_EQ(command("sv 200 50"), 1u);
+    ASSERT_EQ(rig.command("o 20 10"), 1u);
+    ASSERT_EQ(rig.command("sl 200 1 80 40 2 2 1 0 0 100 0"), 1u); // the same place as HORIZONTAL
+    ASSERT_EQ(rig.command("o 0 0"), 1u);
+    EXPECT_EQ(rig.command("sv 200 50"), 1u);
     EXPECT_TRUE(shows(100, 50, true, 200, 52));
     // Only what changed is redrawn: a mark on the track away from the thumb stays.
     vram[55 * LCD_WIDTH + 150] = THUMB;
-    EXPECT_EQ(command("sv 200 51"), 1u);
+    EXPECT_EQ(rig.command("sv 200 51"), 1u);
     EXPECT_EQ(test_screen::at(150, 55), THUMB);
     EXPECT_EQ(valueOf(200), 51);
     for (const char* refused : {"sv 200 101", "sv 200 -1", "sv 199 5", "sv -1 5", "sv 300 5"})
-        EXPECT_EQ(command(refused), 0u) << refused;
+        EXPECT_EQ(rig.command(refused), 0u) << refused;
     EXPECT_EQ(valueOf(200), 51);
     EXPECT_EQ(test_screen::at(202, 60), THUMB);
     EXPECT_EQ(rig.received(), "");
@@ -194,20 +180,20 @@ TEST_F(SliderTest, AValueAfterANewImageDrawsThatImagesPictures) {
                      std::vector<uint8_t>(size_t(width) * THUMB_SHORT * 2, uint8_t(NEW_THUMB)));
         image.load();
     };
-    ASSERT_EQ(command(HORIZONTAL), 1u);
-    ASSERT_EQ(command("sv 200 50"), 1u);
+    ASSERT_EQ(rig.command(HORIZONTAL), 1u);
+    ASSERT_EQ(rig.command("sv 200 50"), 1u);
     loadThumb(THUMB_LONG);
-    ASSERT_EQ(command("sv 200 60"), 1u);
+    ASSERT_EQ(rig.command("sv 200 60"), 1u);
     EXPECT_EQ(test_screen::at(220, 52), NEW_THUMB);
     EXPECT_EQ(test_screen::at(200, 52), trackPixel(100, 2)); // the old thumb's place, uncovered
     loadThumb(THUMB_LONG - 1);
-    ASSERT_EQ(command("sv 200 70"), 1u);
+    ASSERT_EQ(rig.command("sv 200 70"), 1u);
     EXPECT_TRUE(shows(100, 50, true, -100, -100)); // the track alone
 }
 
 TEST_F(SliderTest, DefinitionErrorsSayWhatIsWrongAndKeepTheOldSlider) {
-    ASSERT_EQ(command(HORIZONTAL), 1u);
-    ASSERT_EQ(command("sv 200 30"), 1u);
+    ASSERT_EQ(rig.command(HORIZONTAL), 1u);
+    ASSERT_EQ(rig.command("sv 200 30"), 1u);
     struct Case {
         const char* line;
         const char* message;
@@ -229,34 +215,34 @@ TEST_F(SliderTest, DefinitionErrorsSayWhatIsWrongAndKeepTheOldSlider) {
     };
     const test_screen::Picture before = test_screen::snapshot();
     for (const Case& c : cases) {
-        EXPECT_EQ(command(c.line), 0u) << c.line;
+        EXPECT_EQ(rig.command(c.line), 0u) << c.line;
         EXPECT_EQ(rig.received(), c.message) << c.line;
         EXPECT_EQ(valueOf(200), 30) << c.line;
         EXPECT_EQ(TouchHotSpots[200].type, SPOT_PLAIN) << c.line;
     }
     EXPECT_TRUE(test_screen::matches(before));
     // With ten numbers the line is not a slider definition.
-    command("sl 202 1 100 50 2 2 1 0 0 100");
+    rig.command("sl 202 1 100 50 2 2 1 0 0 100");
     EXPECT_EQ(ZQ_Slider_Find(202), -1);
 }
 
 TEST_F(SliderTest, SlotsAreReusedAndFreedWithTheirHotSpots) {
-    ASSERT_EQ(command(HORIZONTAL), 1u);
-    ASSERT_EQ(command("sl 200 1 100 50 2 2 1 0 1 100 0"), 1u); // replaces, with repeat
+    ASSERT_EQ(rig.command(HORIZONTAL), 1u);
+    ASSERT_EQ(rig.command("sl 200 1 100 50 2 2 1 0 1 100 0"), 1u); // replaces, with repeat
     EXPECT_EQ(ZQ_Slider_Find(200), 0);
     EXPECT_TRUE(TouchHotSpots[200].status & STATUS_TYPEMATIC);
     EXPECT_TRUE(TouchHotSpots[200].options & OPT_NOTIFY);
     for (int n = 201; n < 208; ++n)
-        ASSERT_EQ(
-            command("sl " + std::to_string(n) + " 3 " + std::to_string((n - 201) * 30) + " 0 4 0 0 0 0 9 0"),
-            1u)
+        ASSERT_EQ(rig.command("sl " + std::to_string(n) + " 3 " + std::to_string((n - 201) * 30) +
+                              " 0 4 0 0 0 0 9 0"),
+                  1u)
             << n;
-    EXPECT_EQ(command("sl 208 3 300 200 4 0 0 0 0 9 0"), 0u);
+    EXPECT_EQ(rig.command("sl 208 3 300 200 4 0 0 0 0 9 0"), 0u);
     EXPECT_EQ(rig.received(), "max sliders\r");
     EXPECT_EQ(ZQ_Slider_Find(-1), -1);
 
     // Freeing the spot of the first slot leaves the later ones working; the slot is reused.
-    ASSERT_EQ(command("xc 200"), 1u);
+    ASSERT_EQ(rig.command("xc 200"), 1u);
     EXPECT_EQ(ZQ_Slider_Find(200), -1);
     EXPECT_FALSE(isXYinSlider(300, 60));
     finger(185, 5); // slider 207: x 180..199, the centre travels y 10..210
@@ -265,11 +251,11 @@ TEST_F(SliderTest, SlotsAreReusedAndFreedWithTheirHotSpots) {
     finger(185, 215);
     lift();
     EXPECT_EQ(rig.received(), "l207:9\r");
-    ASSERT_EQ(command("sl 208 3 300 200 4 0 0 0 0 9 0"), 1u);
+    ASSERT_EQ(rig.command("sl 208 3 300 200 4 0 0 0 0 9 0"), 1u);
     EXPECT_EQ(ZQ_Slider_Find(208), 0);
 
     // A plain spot command on the index keeps the slider; the screen clear frees them all.
-    ASSERT_EQ(command("xs 201 0 0 10 10"), 1u);
+    ASSERT_EQ(rig.command("xs 201 0 0 10 10"), 1u);
     EXPECT_EQ(ZQ_Slider_Find(201), 1);
     GUIDEMO_Clear(0);
     for (int n = 200; n < 209; ++n)
@@ -278,16 +264,16 @@ TEST_F(SliderTest, SlotsAreReusedAndFreedWithTheirHotSpots) {
 }
 
 TEST_F(SliderTest, AFlatRangeAndAnEqualEndHoldTheirValue) {
-    ASSERT_EQ(command("sl 200 1 100 50 2 2 1 0 0 7 7"), 1u);
-    EXPECT_EQ(command("sv 200 7"), 1u);
+    ASSERT_EQ(rig.command("sl 200 1 100 50 2 2 1 0 0 7 7"), 1u);
+    EXPECT_EQ(rig.command("sv 200 7"), 1u);
     EXPECT_EQ(valueOf(200), 7);
-    EXPECT_EQ(command("sv 200 8"), 0u);
+    EXPECT_EQ(rig.command("sv 200 8"), 0u);
     finger(310, 60);
     lift();
     EXPECT_EQ(rig.received(), ""); // always 7
     // Max below min: no value lies in the range.
-    ASSERT_EQ(command("sl 201 1 100 100 2 2 1 0 0 0 10"), 1u);
-    EXPECT_EQ(command("sv 201 5"), 0u);
+    ASSERT_EQ(rig.command("sl 201 1 100 100 2 2 1 0 0 0 10"), 1u);
+    EXPECT_EQ(rig.command("sv 201 5"), 0u);
 }
 
 } // namespace
@@ -295,9 +281,9 @@ TEST_F(SliderTest, AFlatRangeAndAnEqualEndHoldTheirValue) {
 // What a macro line or an "out" text shows for `L n`: the slider's value, nothing for a spot
 // without a slider.
 TEST_F(SliderTest, TheMacroReferenceShowsTheValueOfTheSliderOnASpot) {
-    ASSERT_EQ(command("sl 200 1 80 40 2 2 1 0 0 100 0"), 1u);
-    ASSERT_EQ(command("sv 200 42"), 1u);
+    ASSERT_EQ(rig.command("sl 200 1 80 40 2 2 1 0 0 100 0"), 1u);
+    ASSERT_EQ(rig.command("sv 200 42"), 1u);
     rig.received();
-    ASSERT_EQ(command("out \"[`L200`][`L201`][`L`]\""), 1u);
+    ASSERT_EQ(rig.command("out \"[`L200`][`L201`][`L`]\""), 1u);
     EXPECT_EQ(rig.received(), "[42][][]");
 }
