@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/run_ratio_reporter.h"
 #include "firmware/touch/hot_spots.h"
 #include "firmware/touch/touch_events.h"
 #include "firmware/touch/touch_sensing.h"
@@ -76,34 +77,17 @@ void BM_ContainmentOf256Rects(benchmark::State& state) {
 }
 BENCHMARK(BM_ContainmentOf256Rects);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.benchmark_name() == "BM_TouchPollOverFullTable") poll_ = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_ContainmentOf256Rects") bare_ = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (poll_ > 0 && bare_ > 0)
-            std::printf("\none poll over 256 spots: %.0f ns; / bare search of 256 rectangles: %.2f "
-                        "(target: a few microseconds)\n",
-                        poll_, poll_ / bare_);
-    }
-
-  private:
-    double poll_ = 0;
-    double bare_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RunRatioReporter reporter(
+        "BM_TouchPollOverFullTable", "BM_ContainmentOf256Rects", [](double measured, double ratio) {
+            std::printf("\none poll over 256 spots: %.0f ns; / bare search of 256 rectangles: %.2f "
+                        "(target: a few microseconds)\n",
+                        measured, ratio);
+        });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_ratio_reporter.h"
 #include "firmware/core/interpreter.h"
 #include "firmware/macros/macro_engine.h"
 #include "firmware/macros/macro_links.h"
@@ -46,34 +47,15 @@ void BM_ParseCommandLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCommandLines);
 
-// The console output, then the macro's time as a multiple of the plain lines'.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.benchmark_name() == "BM_MacroOfLines") macro_ = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_ParseCommandLines") plain_ = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (macro_ > 0 && plain_ > 0)
-            std::printf("\n%d lines as a macro / through parse_command alone: %.2f (target at most 2)\n",
-                        LINES, macro_ / plain_);
-    }
-
-  private:
-    double macro_ = 0;
-    double plain_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RunRatioReporter reporter("BM_MacroOfLines", "BM_ParseCommandLines", [](double, double ratio) {
+        std::printf("\n%d lines as a macro / through parse_command alone: %.2f (target at most 2)\n", LINES,
+                    ratio);
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
