@@ -44,6 +44,17 @@ void alarmSilence() {
     if (beep_state == 1) hal_beep_stop();
 }
 
+// The phase flag picks the second tone and clears, or the first tone and sets.
+void alternateTones() {
+    if (ba) {
+        ba = 0;
+        alarmTone(ba2);
+    } else {
+        ba = 1;
+        alarmTone(ba1);
+    }
+}
+
 void alarmStep() {
     const uint32_t type = alarmType;
     const uint32_t before = timer_ms;
@@ -61,24 +72,12 @@ void alarmStep() {
         break;
     case 2: // the two tones alternating every 4 ms
         if (before % 4 != 0) break;
-        if (ba) {
-            ba = 0;
-            alarmTone(ba2);
-        } else {
-            ba = 1;
-            alarmTone(ba1);
-        }
+        alternateTones();
         break;
     case 3: // the two tones alternating every 251 ms
         if (static_cast<int32_t>(timer_ms) >= 0) break;
         timer_ms = SLOW_ALARM_RELOAD;
-        if (ba) {
-            ba = 0;
-            alarmTone(ba2);
-        } else {
-            ba = 1;
-            alarmTone(ba1);
-        }
+        alternateTones();
         break;
     default: break;
     }
