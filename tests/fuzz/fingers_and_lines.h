@@ -22,6 +22,7 @@
 #include "firmware/touch/touch_sensing.h"
 #include "sim/board/board.h"
 #include "tests/fuzz/fuzz_storage.h"
+#include "tests/unit/touch_on_pixels.h"
 
 namespace fuzz {
 
@@ -29,15 +30,6 @@ inline void runFor(sim::Board& board, unsigned ms) {
     const sim::Time until = board.now() + ms * sim::NS_PER_MS;
     while (board.now() < until)
         if (!mainLoopPass()) hal_idle();
-}
-
-// The whole screen is the panel, one raw unit a pixel, and the input's fingers stay published.
-inline void fingersOnPixels() {
-    enableTouch(0);
-    xyPhysMinMax[0] = 0;
-    xyPhysMinMax[1] = 799;
-    xyPhysMinMax[2] = 0;
-    xyPhysMinMax[3] = 479;
 }
 
 inline void runFingersAndLines(sim::Board& board, const uint8_t* p, const uint8_t* end) {
@@ -86,7 +78,7 @@ inline int runTouchInput(const uint8_t* data, size_t size, void (*loadImage)(), 
         startUpThrough(StartupStep::Library);
         board.setLimit(board.now() + BUDGET);
         loadImage();
-        fingersOnPixels();
+        test_touch::touchOnPixels();
         applyFlags(data[0]);
         runFingersAndLines(board, data + 1, data + size);
     } catch (const BudgetSpent&) {

@@ -19,6 +19,7 @@
 #include "firmware/widgets/buttons.h"
 #include "tests/unit/firmware_rig.h"
 #include "tests/unit/image_builder.h"
+#include "tests/unit/touch_on_pixels.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class ButtonTest : public ::testing::Test {
         std::memcpy(ExtMemBuffer, image.bytes().data(), image.bytes().size());
         ZQ_Fixup_ExtMem();
         rig.received();
-        test_rig::FirmwareRig::touchOnPixels(); // the test publishes the touch itself
+        test_touch::touchOnPixels(); // the test publishes the touch itself
     }
 
     void press(int x, int y) {

@@ -17,6 +17,7 @@
 #include "firmware/touch/touch_calibration.h"
 #include "firmware/touch/touch_sensing.h"
 #include "tests/unit/firmware_rig.h"
+#include "tests/unit/mirrored_calibration.h"
 #include "tests/unit/screen_compare.h"
 
 namespace {
@@ -34,18 +35,7 @@ constexpr Pixel TARGET_A{20, 459};
 constexpr Pixel TARGET_B{779, 20};
 constexpr Pixel VERIFY[] = {{20, 459}, {20, 20}, {779, 20}, {779, 459}};
 
-// The stored points of an earlier calibration, and the extents they give.
-void earlierCalibration(EepromRecord& r) {
-    r.bannerOff = MARKER_ON;
-    r.XLOG0 = 20;
-    r.XLOG1 = 779;
-    r.XPHY0 = 900;
-    r.XPHY1 = 100;
-    r.YLOG0 = 459;
-    r.YLOG1 = 20;
-    r.YPHY0 = 80;
-    r.YPHY1 = 950;
-}
+// The extents the stored points of an earlier calibration (a mirrored panel's) give.
 constexpr uint16_t EARLIER_EXTENTS[] = {921, 79, 989, 41};
 
 class CalibrationScreen : public ::testing::Test {
@@ -145,7 +135,7 @@ class CalibrationAfterAnEarlierOne : public CalibrationScreen {
   protected:
     CalibrationAfterAnEarlierOne() : CalibrationScreen(earlierSettings) {}
     static void earlierSettings(EepromRecord& r) {
-        earlierCalibration(r);
+        test_calibration::mirroredPoints(r);
         r.tcTimeout = 2;
         r.touchMode = TOUCH_MODE_P | TOUCH_MODE_L;
     }

@@ -63,7 +63,6 @@
 #include "firmware/core/interpreter.h"
 #include "firmware/core/main_loop.h"
 #include "firmware/core/startup.h"
-#include "firmware/touch/touch_sensing.h"
 #include "sim/board/board.h"
 #include "sim/board/storage.h"
 
@@ -142,15 +141,6 @@ class FirmwareRig {
         const sim::Time until = board_->now() + sim::Time(ms * double(sim::NS_PER_MS));
         while (board_->now() < until)
             if (!mainLoopPass()) hal_idle();
-    }
-    // The sampler parked and the whole screen the panel, one raw unit a pixel: a test then
-    // publishes touches itself with ZQ_Touch_Set_State, at screen coordinates.
-    static void touchOnPixels() {
-        enableTouch(0);
-        xyPhysMinMax[0] = 0;
-        xyPhysMinMax[1] = 799;
-        xyPhysMinMax[2] = 0;
-        xyPhysMinMax[3] = 479;
     }
 
     std::string startup;

@@ -29,6 +29,7 @@
 #include "firmware/touch/widget_links.h"
 #include "tests/unit/firmware_rig.h"
 #include "tests/unit/macro_image.h"
+#include "tests/unit/touch_on_pixels.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class HotSpotTest : public ::testing::Test {
     void SetUp() override {
         rig.received();
         lines.clear();
-        test_rig::FirmwareRig::touchOnPixels(); // the test publishes the touch itself
+        test_touch::touchOnPixels(); // the test publishes the touch itself
     }
 
     void finger(int x, int y) { ZQ_Touch_Set_State(1, x, y); }

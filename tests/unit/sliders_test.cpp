@@ -17,6 +17,7 @@
 #include "tests/unit/firmware_rig.h"
 #include "tests/unit/image_builder.h"
 #include "tests/unit/screen_compare.h"
+#include "tests/unit/touch_on_pixels.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class SliderTest : public ::testing::Test {
     void SetUp() override {
         loadPictures();
         rig.received();
-        test_rig::FirmwareRig::touchOnPixels(); // the test publishes the touch itself
+        test_touch::touchOnPixels(); // the test publishes the touch itself
     }
 
     void finger(int x, int y) {

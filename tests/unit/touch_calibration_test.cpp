@@ -14,6 +14,7 @@
 #include "firmware/touch/touch_calibration.h"
 #include "firmware/touch/touch_sensing.h"
 #include "tests/unit/firmware_rig.h"
+#include "tests/unit/mirrored_calibration.h"
 
 namespace {
 
@@ -39,19 +40,6 @@ void setExtents(const Extents& e) {
 
 constexpr Extents DEFAULT_EXTENTS{9, 603, 5, 497};
 constexpr Extents UNTOUCHED{1111, 2222, 3333, 4444};
-
-// Points a panel mounted the other way round gives: both axes run downwards.
-void mirroredPoints(EepromRecord& r) {
-    r.bannerOff = MARKER_ON;
-    r.XLOG0 = 20;
-    r.XLOG1 = 779;
-    r.XPHY0 = 900;
-    r.XPHY1 = 100;
-    r.YLOG0 = 459;
-    r.YLOG1 = 20;
-    r.YPHY0 = 80;
-    r.YPHY1 = 950;
-}
 
 class TouchCalibrationTest : public ::testing::Test {
   protected:
@@ -156,7 +144,7 @@ TEST_F(TouchCalibrationTest, TheStoredPointsLoadXFirstAndYOnlyAfterAnAcceptedX) 
 }
 
 TEST(TouchCalibrationStartUp, TheStoredCalibrationIsInForceFromStartUp) {
-    test_rig::FirmwareRig rig{{.settings = mirroredPoints}};
+    test_rig::FirmwareRig rig{{.settings = test_calibration::mirroredPoints}};
     // X: 900 - 800 * (l - 20) / 759; Y: 80 - 870 * (l - 459) / 439, each truncated toward zero.
     EXPECT_EQ(extents(), (Extents{921, 79, 989, 41}));
 }
@@ -167,7 +155,7 @@ TEST(TouchCalibrationStartUp, DefaultPointsForAFreshBoard) {
 }
 
 TEST(TouchCalibrationStartUp, BuiltInPointsUntilTheStoredOnesComeBack) {
-    test_rig::FirmwareRig rig{{.settings = mirroredPoints}};
+    test_rig::FirmwareRig rig{{.settings = test_calibration::mirroredPoints}};
     uint8_t before[SETTINGS_SIZE];
     std::memcpy(before, rig.storage().eeprom, SETTINGS_SIZE);
     char line[] = "*ZQ";
