@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "clipped_bitmap.h"
 #include "firmware/board/lcd_driver.h"
 #include "firmware/board/row_wait.h"
 #include "firmware/graphics/bitmap_drawing.h"
 #include "firmware/graphics/screen_clear.h"
 #include "firmware/resources/ext_mem.h"
-#include "firmware/resources/image_format.h"
 
 Meter meters[METER_COUNT];
 uint8_t angleSense = 1;
@@ -85,21 +85,15 @@ void fillNeedle(const Meter& m, const GUI_POINT* points, const GUI_RECT& within)
 void repaint(const Meter& m, const ExtDirEntry* entry, const GUI_RECT& background, const MeterBox& box) {
     const GUI_RECT area = intersect(background, GUI_RECT{box.x0, box.y0, box.x1, box.y1});
     if (area.x0 > area.x1 || area.y0 > area.y1) return;
-    ExtBitmapView view;
-    if (!extBitmapView(entry, view)) return;
+    drawBitmapWithin(entry, m.meterX, m.meterY, area.x0, area.y0, area.x1, area.y1);
+    if (!m.bandShown) return;
     const GUI_RECT clip = GUI_SetClipRect(&area);
-    if (view.type == image_format::RECORD_TRANSPARENT_BITMAP)
-        ZQ_DrawBitmapTrClipAbs(entry, m.meterX, m.meterY, area.x0, area.y0, area.x1, area.y1, view.key);
-    else
-        ZQ_DrawBitmap(entry, m.meterX, m.meterY);
-    if (m.bandShown) {
-        const uint16_t pen = GUI_GetPenSize();
-        const GUI_COLOR color = GUI_GetColor();
-        setPenForBand(m);
-        drawBand(m);
-        GUI_SetPenSize(pen);
-        GUI_SetColor(color);
-    }
+    const uint16_t pen = GUI_GetPenSize();
+    const GUI_COLOR color = GUI_GetColor();
+    setPenForBand(m);
+    drawBand(m);
+    GUI_SetPenSize(pen);
+    GUI_SetColor(color);
     GUI_SetClipRect(&clip);
 }
 
