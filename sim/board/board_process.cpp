@@ -18,7 +18,7 @@ constexpr int CHANNEL_FD = 3;
 class BoardServer {
   public:
     BoardServer(int fd, ChannelMemory* channel, const Firmware& firmware, const PowerOnState& state)
-        : board_(Board::Options{state.start, firmware.irq, state.storage}) {
+        : firmware_(firmware), board_(Board::Options{state.start, firmware.irq, state.storage}) {
         board_.onEvent = [this](const Event& e) { observe(e); };
         board_.onWatchdog = [this] { watchdog(); };
         board_.yieldHook = [this] { serve(); };
@@ -102,6 +102,13 @@ class BoardServer {
                 checkRequest(d, 0);
                 reply(MessageType::Frame, frame());
                 break;
+            case MessageType::AreasRequest: {
+                checkRequest(d, 0);
+                Encoder e;
+                e.areas(firmware_.touchAreas ? firmware_.touchAreas() : std::vector<TouchArea>{});
+                reply(MessageType::Areas, e);
+                break;
+            }
             case MessageType::Quit: reply(MessageType::Done); _exit(0);
             default: protocolFault();
             }
@@ -263,6 +270,7 @@ class BoardServer {
         _exit(2);
     }
 
+    Firmware firmware_;
     Channel channel_;
     Message request_; // these three are kept, so that their buffers are reused
     RunReport report_;

@@ -14,6 +14,7 @@
 #include "devices/touch_controller.h"
 #include "scheduler.h"
 #include "storage.h"
+#include "touch_areas.h"
 
 namespace sim {
 
@@ -21,6 +22,8 @@ namespace sim {
 struct Firmware {
     void (*entry)() = nullptr;
     void (*irq)() = nullptr;
+    // Reads the touch areas out of the firmware's memory, as a debugger would; none without it.
+    std::vector<TouchArea> (*touchAreas)() = nullptr;
 };
 
 // How the host end of a port is set up; the host side keeps it across power cycles.

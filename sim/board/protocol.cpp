@@ -174,4 +174,40 @@ void Decoder::touch(Finger& f, TouchPanelOptions& o) {
     o.seed = u32();
 }
 
+void Encoder::areas(const std::vector<TouchArea>& areas) {
+    u32(static_cast<uint32_t>(areas.size()));
+    for (const TouchArea& a : areas) {
+        u8(static_cast<uint8_t>(a.kind));
+        u8(static_cast<uint8_t>(a.index));
+        u8(static_cast<uint8_t>(a.index >> 8));
+        u8(a.slider);
+        u8(a.disabled);
+        for (int32_t edge : {a.left, a.top, a.right, a.bottom})
+            u32(static_cast<uint32_t>(edge));
+    }
+}
+
+std::vector<TouchArea> Decoder::areas() {
+    std::vector<TouchArea> areas;
+    uint32_t count = u32();
+    // Every area takes 21 bytes: a count larger than what is left is a malformed payload.
+    if (count > (bytes_.size() - pos_) / 21) {
+        ok_ = false;
+        return areas;
+    }
+    areas.resize(count);
+    for (TouchArea& a : areas) {
+        uint8_t kind = u8();
+        if (kind > static_cast<uint8_t>(TouchAreaKind::Knob)) ok_ = false;
+        a.kind = static_cast<TouchAreaKind>(kind);
+        uint8_t low = u8();
+        a.index = static_cast<uint16_t>(low | u8() << 8);
+        a.slider = u8();
+        a.disabled = u8() != 0;
+        for (int32_t* edge : {&a.left, &a.top, &a.right, &a.bottom})
+            *edge = static_cast<int32_t>(u32());
+    }
+    return areas;
+}
+
 } // namespace sim

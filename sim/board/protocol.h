@@ -16,6 +16,7 @@
 #include "devices/touch_controller.h"
 #include "event.h"
 #include "scheduler.h"
+#include "touch_areas.h"
 
 namespace sim {
 
@@ -27,11 +28,13 @@ enum class MessageType : uint8_t {
     FrameRequest,  // nothing
     Quit,          // nothing
     Touch,         // the finger and the touch panel's mounting (Encoder::touch); no answer
+    AreasRequest,  // nothing
     // child to parent
     Done = 0x81, // nothing: the request was carried out (Quit)
     Report,      // the run ended: see RunReport
     Watchdog,    // the firmware restarted itself: a RunReport, then the unsent bytes of each port
     Frame,       // u8 running, then the frame buffer when running, then the panel's view
+    Areas,       // the touch areas the firmware has defined (Encoder::areas)
 };
 
 // Conditions on which a run stops before its time, per port.
@@ -73,6 +76,8 @@ class Encoder {
     void panel(const PanelView& v); // u8 flags (powered, data, backlight), u8 width
     // u8 down, u32 x, u32 y, u32 pressure; u8 mount, u32 offset x, u32 offset y, u32 noise, u32 seed
     void touch(const Finger& f, const TouchPanelOptions& o);
+    // u32 count, then per area: u8 kind, u16 index, u8 slider, u8 disabled, i32 left, top, right, bottom
+    void areas(const std::vector<TouchArea>& areas);
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     void clear() { bytes_.clear(); }
 
@@ -92,6 +97,7 @@ class Decoder {
     bool report(RunReport& r);
     PanelView panel();
     void touch(Finger& f, TouchPanelOptions& o);
+    std::vector<TouchArea> areas();
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ == bytes_.size(); }
 

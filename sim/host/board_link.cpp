@@ -180,6 +180,17 @@ Frame BoardLink::frame() {
     return f;
 }
 
+std::vector<TouchArea> BoardLink::touchAreas() {
+    if (!on()) return {};
+    Message answer;
+    request(MessageType::AreasRequest, Encoder{}, answer);
+    if (answer.type != MessageType::Areas) crashed("answered an areas request with something else");
+    Decoder d(answer.payload);
+    std::vector<TouchArea> areas = d.areas();
+    if (!d.ok() || !d.atEnd()) crashed("sent malformed touch areas");
+    return areas;
+}
+
 void BoardLink::takeReport(const RunReport& r) {
     hosts_ = r.hosts;
     for (const Event& e : r.events) {

@@ -81,6 +81,8 @@ class BoardLink {
     const HostStatus& host(unsigned port) const { return hosts_[port & 1]; }
 
     Frame frame();
+    // The touch areas the firmware has defined now; none while the board is off.
+    std::vector<TouchArea> touchAreas();
 
     // Everything the board did, in time order, plus power on/off and watchdog restarts.
     std::function<void(const Event&)> onEvent;

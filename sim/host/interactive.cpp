@@ -50,7 +50,8 @@ const volatile std::sig_atomic_t& StopSignals::flag() const {
 }
 
 void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
-                    const InteractiveOptions& options, const volatile std::sig_atomic_t& stop) {
+                    const InteractiveOptions& options, const volatile std::sig_atomic_t& stop,
+                    RunCompanion* companion) {
     std::array<std::string, 2> output;
     // Per port: since when neither the host end nor the controller has sent anything.
     std::array<Time, 2> quietSince{};
@@ -65,8 +66,9 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
             link.setInterruptFlag(nullptr);
         }
     } restore{link, link.onEvent};
-    link.onEvent = [&output, &quietSince, previous = link.onEvent](const Event& e) {
+    link.onEvent = [&output, &quietSince, companion, previous = link.onEvent](const Event& e) {
         if (previous) previous(e);
+        if (companion) companion->observe(e);
         if (e.kind == EventKind::HostReceived && e.port < 2) {
             output[e.port] += static_cast<char>(e.value);
             quietSince[e.port] = e.time;
@@ -82,22 +84,23 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
     link.powerOn();
 
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point wallStart = Clock::now();
-    const Time virtualStart = link.now();
+    Clock::time_point wallStart = Clock::now();
+    Time virtualStart = link.now();
+    RunControl control{options.speed, false};
     std::vector<pollfd> fds;
 
     while (!stop) {
         Time target = link.now() + SLICE;
         int timeout = 0;
-        if (options.speed > 0) {
+        if (control.speed > 0) {
             auto wall =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wallStart).count();
-            Time due = virtualStart + static_cast<Time>(wall) * options.speed;
+            Time due = virtualStart + static_cast<Time>(wall) * control.speed;
             target = std::min(target, due);
             if (target < link.now() + MIN_STEP) {
                 // Ahead of the wall clock: wait for it rather than run in crumbs.
                 Time behind = link.now() + MIN_STEP - due;
-                timeout = static_cast<int>(std::clamp<Time>(behind / options.speed / NS_PER_MS + 1, 1, 10));
+                timeout = static_cast<int>(std::clamp<Time>(behind / control.speed / NS_PER_MS + 1, 1, 10));
                 target = link.now();
             }
         }
@@ -105,7 +108,23 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
         fds.clear();
         for (Attachment* a : ports)
             if (a) a->addPollFds(fds);
+        if (companion) companion->addPollFds(fds);
         poll(fds.data(), fds.size(), timeout); // EINTR: the loop looks at the flag
+
+        if (companion) {
+            const unsigned speed = control.speed;
+            companion->beforeRun(link, control);
+            if (control.speed != speed) {
+                // Paced from here on at the new speed.
+                wallStart = Clock::now();
+                virtualStart = link.now();
+                target = control.speed > 0 ? link.now() : link.now() + SLICE;
+            }
+            if (control.restart) {
+                control.restart = false;
+                link.restart();
+            }
+        }
 
         bool quit = false;
         for (unsigned p = 0; p < 2; ++p) {
@@ -131,6 +150,7 @@ void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
                 ports[p]->write(reinterpret_cast<const uint8_t*>(output[p].data()), output[p].size());
             output[p].clear();
         }
+        if (companion) companion->afterRun(link);
 
         for (unsigned p = 0; p < 2; ++p) {
             if (!ports[p]) continue;

@@ -7,6 +7,7 @@
 
 #include "attachments/attachment.h"
 #include "board_link.h"
+#include "run_companion.h"
 
 namespace sim {
 
@@ -31,8 +32,9 @@ struct InteractiveOptions {
 
 // Powers the board on and runs it until an attachment asks to quit (a stdio port quits once
 // its input has been served) or a stop signal comes. The host ends follow the line settings
-// their attachments report.
+// their attachments report; a companion (the browser view) takes part between the runs.
 void runInteractive(BoardLink& link, const std::array<Attachment*, 2>& ports,
-                    const InteractiveOptions& options, const volatile std::sig_atomic_t& stop);
+                    const InteractiveOptions& options, const volatile std::sig_atomic_t& stop,
+                    RunCompanion* companion = nullptr);
 
 } // namespace sim

@@ -18,12 +18,15 @@
 #include "firmware/core/startup.h"
 #include "sim/host/attachments/attachment.h"
 #include "sim/host/board_link.h"
+#include "sim/host/firmware_touch_areas.h"
 #include "sim/host/flash_image.h"
 #include "sim/host/interactive.h"
 #include "sim/host/png_writer.h"
 #include "sim/host/scenario/parser.h"
 #include "sim/host/scenario/runner.h"
 #include "sim/host/touch_words.h"
+#include "sim/host/web/web_server.h"
+#include "sim/host/web/web_view.h"
 #include "sim/host/wav_writer.h"
 #include "sim/host/wire_log.h"
 
@@ -48,6 +51,7 @@ class Usage : public CLI::Formatter {
                "                 [--host-baud RATE] [--flow on|off] [--linger MS] [--factory-settings]\n"
                "                 [--no-eeprom] [--flash-capacity CODE] [--flash-image IMAGE]\n"
                "                 [--touch-mount MOUNT] [--touch-noise N] [--touch-seed SEED]\n"
+               "                 [--web [ADDR:]PORT]\n"
                "WHERE: console (the terminal; the default for port 0 when stdin is a terminal, else stdio),\n"
                "       stdio, pty, pty:PATH (a symbolic link at PATH to the PTY), tcp:PORT,\n"
                "       none (the default for port 1)\n";
@@ -74,7 +78,20 @@ struct Options {
     std::string flow = "on";
     unsigned lingerMs = sim::InteractiveOptions::DEFAULT_QUIET_MS;
     bool factorySettings = false;
+    std::string web;
 };
+
+// "PORT" (on 127.0.0.1) or "ADDR:PORT", PORT 0 for any free one.
+bool parseWebAddress(const std::string& text, sim::web::WebServer::Options& server) {
+    size_t colon = text.rfind(':');
+    std::string digits = colon == std::string::npos ? text : text.substr(colon + 1);
+    if (colon != std::string::npos) server.address = text.substr(0, colon);
+    if (server.address.empty() || digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos || std::stoul(digits) > 65535)
+        return false;
+    server.port = static_cast<uint16_t>(std::stoul(digits));
+    return true;
+}
 
 // The capacity byte of the Data Flash identification, in hexadecimal ("0x17" or "17").
 bool parseFlashCapacity(const std::string& text, uint8_t& code) {
@@ -138,6 +155,19 @@ int runScript(sim::BoardLink& link, const Options& o) {
 int runAttached(sim::BoardLink& link, const sim::AttachmentChoice (&choices)[2], unsigned speed,
                 const Options& o) {
     sim::StopSignals signals;
+    std::unique_ptr<sim::web::WebServer> server;
+    if (!o.web.empty()) {
+        sim::web::WebServer::Options web;
+        parseWebAddress(o.web, web);
+        web.root = VEKA5_WEB_ROOT;
+        try {
+            server = std::make_unique<sim::web::WebServer>(web);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "veka5-sim: %s\n", e.what());
+            return EXIT_RUNTIME;
+        }
+        std::fprintf(stderr, "veka5-sim: the panel in a browser: %s\n", server->url().c_str());
+    }
     std::unique_ptr<sim::Attachment> attachments[2];
     for (unsigned p = 0; p < 2; ++p) {
         if (choices[p].kind != sim::AttachmentChoice::Kind::Console) continue;
@@ -158,8 +188,20 @@ int runAttached(sim::BoardLink& link, const sim::AttachmentChoice (&choices)[2],
     sim::InteractiveOptions options;
     options.speed = speed;
     options.quietTime = sim::Time(o.lingerMs) * sim::NS_PER_MS;
+    std::unique_ptr<sim::web::WebView> view;
+    if (server) {
+        sim::web::WebView::Options viewOptions;
+        viewOptions.speed = speed;
+        for (unsigned p = 0; p < 2; ++p)
+            if (attachments[p]) viewOptions.hosts[p] = attachments[p]->hostName();
+        view = std::make_unique<sim::web::WebView>(*server, viewOptions);
+        // A port without a host of its own has the page's console.
+        for (unsigned p = 0; p < 2; ++p)
+            if (!attachments[p]) attachments[p] = view->consoleAttachment(p);
+    }
     try {
-        sim::runInteractive(link, {attachments[0].get(), attachments[1].get()}, options, signals.flag());
+        sim::runInteractive(link, {attachments[0].get(), attachments[1].get()}, options, signals.flag(),
+                            view.get());
     } catch (const sim::BoardCrashed& e) {
         attachments[0].reset(); // the terminal first, so that the message reads well
         attachments[1].reset();
@@ -225,6 +267,10 @@ int main(int argc, char** argv) {
         ->type_name("N");
     app.add_option("--touch-seed", o.touchSeed, "Seed of the touch readings' noise (default 1)")
         ->type_name("SEED");
+    app.add_option("--web", o.web,
+                   "Serve the browser view of the board (screen, finger, beeper, LEDs, console) on "
+                   "127.0.0.1:PORT, or ADDR:PORT; 0 for any free port")
+        ->type_name("[ADDR:]PORT");
     app.footer("Exit status: 0 done (every expectation held), 1 an expectation failed, 2 a bad option or\n"
                "script line, 3 the board crashed, 4 something outside could not be used (a port in use, a\n"
                "file that cannot be written, a device the board has no model of).");
@@ -264,6 +310,10 @@ int main(int argc, char** argv) {
         if (!sim::parseAttachment(o.port[p], choices[p], problem)) return usageError(option + ": " + problem);
     }
     if (scripted && speedGiven) return usageError("--speed: a script always runs as fast as possible");
+    sim::web::WebServer::Options webAddress;
+    if (!o.web.empty() && !parseWebAddress(o.web, webAddress))
+        return usageError("--web: '" + o.web + "' is not PORT or ADDR:PORT");
+    if (scripted && !o.web.empty()) return usageError("--web: a script runs without the browser view");
     if (!scripted) {
         if (o.port[0].empty())
             choices[0].kind =
@@ -271,7 +321,7 @@ int main(int argc, char** argv) {
         if (choices[0].usesTerminal() && choices[1].usesTerminal())
             return usageError("--port1: port 0 already uses the terminal (console or stdio)");
         bool attached = choices[0].kind != sim::AttachmentChoice::Kind::None ||
-                        choices[1].kind != sim::AttachmentChoice::Kind::None;
+                        choices[1].kind != sim::AttachmentChoice::Kind::None || !o.web.empty();
         if (!speedGiven) speed = attached ? 1 : 0;
     }
 
@@ -302,7 +352,7 @@ int main(int argc, char** argv) {
         return EXIT_RUNTIME;
     }
 
-    sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler});
+    sim::BoardLink link(sim::Firmware{veka5_board_entry, irq_handler, sim::firmwareTouchAreas});
     link.setStorage(storage);
     link.touch(sim::Finger{}, touchPanel);
     sim::ToneTimeline sounded;

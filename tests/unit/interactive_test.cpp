@@ -25,6 +25,7 @@ class PreparedInput : public Attachment {
     bool inputEnded() const override { return ended_; }
     void inputServed() override { served_ = true; }
     bool quitRequested() const override { return served_; }
+    std::string hostName() const override { return "prepared input"; }
 
     std::string output;
 

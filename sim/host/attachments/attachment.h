@@ -37,6 +37,9 @@ class Attachment {
     // True, with `out` set, when the host program has changed its line settings since the
     // last call (a program on a PTY sets them as on a serial device).
     virtual bool settingsChanged(LineSettings&) { return false; }
+
+    // What the port is attached to, in a few words for the user ("terminal", "pty /dev/pts/4").
+    virtual std::string hostName() const = 0;
 };
 
 struct AttachmentChoice {

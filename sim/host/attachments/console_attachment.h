@@ -17,6 +17,7 @@ class ConsoleAttachment : public Attachment {
     void service(std::string& in) override;
     void write(const uint8_t* bytes, size_t count) override;
     bool quitRequested() const override { return quit_; }
+    std::string hostName() const override { return "terminal"; }
 
   private:
     void echo(const uint8_t* bytes, size_t count);

@@ -27,6 +27,7 @@ class PtyAttachment : public Attachment {
     bool settingsChanged(LineSettings& out) override;
 
     const std::string& path() const { return path_; }
+    std::string hostName() const override { return "pty " + (link_.empty() ? path_ : link_); }
 
   private:
     int master_ = -1;

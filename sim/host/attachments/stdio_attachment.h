@@ -15,6 +15,7 @@ class StdioAttachment : public Attachment {
     void service(std::string& in) override;
     void write(const uint8_t* bytes, size_t count) override;
     bool waitsForListener() const override { return true; }
+    std::string hostName() const override { return "stdio"; }
     bool inputEnded() const override { return ended_; }
     void inputServed() override { served_ = true; }
     bool quitRequested() const override { return served_; }

@@ -23,6 +23,7 @@ class TcpAttachment : public Attachment {
     void inputServed() override { drop(); }
 
     uint16_t tcpPort() const { return tcpPort_; }
+    std::string hostName() const override { return "tcp 127.0.0.1:" + std::to_string(tcpPort_); }
 
   private:
     void receive(std::string& in);

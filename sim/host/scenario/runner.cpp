@@ -43,11 +43,9 @@ Runner::Runner(BoardLink& link, std::string file, std::FILE* out)
     link_.onEvent = [this, previous = previous_](const Event& e) {
         if (previous) previous(e);
         if (e.kind == EventKind::HostReceived && e.port < 2) unmatched_[e.port] += static_cast<char>(e.value);
-        if (e.kind == EventKind::PowerOn) pinHigh_.fill(true);
-        if (e.kind == EventKind::Pin && e.port < pinHigh_.size()) pinHigh_[e.port] = e.value != 0;
+        leds_.follow(e);
         tones_.follow(e);
     };
-    pinHigh_.fill(true);
 }
 
 int Runner::run(const std::vector<Command>& commands) {
@@ -210,9 +208,7 @@ bool Runner::expectPixel(const Command& c) {
 
 bool Runner::expectLed(const Command& c) {
     powerOn();
-    // The user LED is lit by a low output, the SD LED by a high one.
-    bool lit = c.text == "user" ? !pinHigh_[static_cast<size_t>(HalPin::UserLed)]
-                                : pinHigh_[static_cast<size_t>(HalPin::SdLed)];
+    bool lit = c.text == "user" ? leds_.userLit() : leds_.sdLit();
     if (lit == c.on) return true;
     return fail(c, "expected the " + c.text + " LED " + (c.on ? "lit" : "dark") + "; it is " +
                        (lit ? "lit" : "dark"));

@@ -9,6 +9,7 @@
 #include "firmware/board/hal.h"
 #include "parser.h"
 #include "sim/board/devices/beeper.h"
+#include "sim/host/board_leds.h"
 #include "sim/host/board_link.h"
 
 namespace sim::scenario {
@@ -57,7 +58,7 @@ class Runner {
     unsigned port_ = 0;
     int result_ = PASSED;                  // of the command that stopped the run
     std::array<std::string, 2> unmatched_; // what the controller sent since the previous match
-    std::array<bool, static_cast<size_t>(HalPin::Count)> pinHigh_; // output levels, from the events
+    BoardLeds leds_;
     ToneTimeline tones_;                                           // what the board sounded, from the events
     size_t unmatchedTone_ = 0; // the first tone an expect-beep may still take
 };

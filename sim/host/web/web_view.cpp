@@ -1,0 +1,238 @@
+#include "web_view.h"
+
+#include <algorithm>
+
+#include "firmware/board/hal.h"
+#include "firmware/common/version.h"
+#include "page_messages.h"
+
+namespace sim::web {
+
+namespace {
+
+constexpr unsigned WIDTH = HAL_LCD_WIDTH;
+constexpr unsigned HEIGHT = HAL_LCD_HEIGHT;
+constexpr auto FRAME_INTERVAL = std::chrono::microseconds(1000000 / 60);
+constexpr auto STATUS_INTERVAL = std::chrono::seconds(1);
+// How long (virtual) a press or a lift lasts at least: long enough for the touch controller's
+// sampling to see it, as a real finger's tap always is.
+constexpr Time MIN_PRESS = 60 * NS_PER_MS;
+constexpr Time MIN_LIFT = 40 * NS_PER_MS;
+constexpr size_t CONSOLE_INPUT_LIMIT = 64 * 1024;
+
+// The page's console as a port's host: its input comes from the pages, and what the controller
+// sends reaches them through the view's events.
+class PageConsole : public Attachment {
+  public:
+    PageConsole(WebView& view, unsigned port) : view_(view), port_(port) {}
+    void addPollFds(std::vector<pollfd>&) const override {} // the view's descriptor wakes the loop
+    void service(std::string& in) override { in += view_.takeConsoleInput(port_); }
+    void write(const uint8_t*, size_t) override {}
+    std::string hostName() const override { return "the page's console"; }
+
+  private:
+    WebView& view_;
+    unsigned port_;
+};
+
+bool isFinger(PageCommand::Kind k) {
+    using K = PageCommand::Kind;
+    return k == K::Down || k == K::Move || k == K::Up || k == K::Pressure;
+}
+
+} // namespace
+
+WebView::WebView(WebServer& server, Options options) : server_(server), options_(std::move(options)) {}
+
+std::unique_ptr<Attachment> WebView::consoleAttachment(unsigned port) {
+    return std::make_unique<PageConsole>(*this, port);
+}
+
+void WebView::addPollFds(std::vector<pollfd>& fds) const {
+    fds.push_back(pollfd{server_.wakeFd(), POLLIN, 0});
+}
+
+std::string WebView::takeConsoleInput(unsigned port) {
+    std::string bytes;
+    bytes.swap(consoleIn_[port & 1]);
+    return bytes;
+}
+
+void WebView::beforeRun(BoardLink& link, RunControl& control) {
+    for (const ClientEvent& e : server_.take())
+        take(e, link, control);
+    applyFinger(link);
+}
+
+void WebView::take(const ClientEvent& e, BoardLink& link, RunControl& control) {
+    switch (e.kind) {
+    case ClientEvent::Kind::Joined:
+        pages_[e.client] = PageState{};
+        welcome(e.client, control);
+        return;
+    case ClientEvent::Kind::Left: pages_.erase(e.client); return;
+    case ClientEvent::Kind::Message: break;
+    }
+    if (e.binary) return refuse(e.client, e.text, "not a text message");
+    PageCommand c;
+    std::string why;
+    if (!parsePageCommand(e.text, WIDTH, HEIGHT, c, why)) return refuse(e.client, e.text, why);
+    using K = PageCommand::Kind;
+    if (isFinger(c.kind)) {
+        fingerQueue_.push_back(c);
+        return;
+    }
+    switch (c.kind) {
+    case K::Send:
+        if (options_.hosts[c.port]) return refuse(e.client, e.text, "the port has another host");
+        if (consoleIn_[c.port].size() + c.bytes.size() > CONSOLE_INPUT_LIMIT)
+            return refuse(e.client, e.text, "too much console input waiting");
+        consoleIn_[c.port] += c.bytes;
+        return;
+    case K::Restart: control.restart = true; return;
+    case K::Speed:
+        control.speed = c.value;
+        broadcast(speedMessage(c.value));
+        return;
+    case K::Overlay: {
+        PageState& page = pages_[e.client];
+        page.overlay = c.on;
+        page.areasSent.reset();
+        if (c.on) publishAreas(link);
+        return;
+    }
+    default: return;
+    }
+}
+
+void WebView::welcome(ClientId id, const RunControl& control) {
+    HelloInfo hello{WIDTH, HEIGHT, VERSION_NUMBER, options_.hosts, control.speed, 0};
+    sendText(id, helloMessage(hello));
+    PanelView panel = panelSent_.value_or(PanelView{});
+    sendText(id, panelMessage(panel.lit(), panel.width));
+    sendText(id, ledsMessage(leds_.userLit(), leds_.sdLit()));
+}
+
+void WebView::applyFinger(BoardLink& link) {
+    Finger f = finger_;
+    while (!fingerQueue_.empty()) {
+        const PageCommand& c = fingerQueue_.front();
+        const Time since = link.now() - fingerChangedAt_;
+        using K = PageCommand::Kind;
+        if (c.kind == K::Up && f.down && since < MIN_PRESS) break;
+        if (c.kind == K::Down && !f.down && since < MIN_LIFT) break;
+        switch (c.kind) {
+        case K::Down:
+        case K::Move:
+            if (c.kind == K::Move && !f.down) break; // a move belongs to a press
+            if (c.kind == K::Down && !f.down) fingerChangedAt_ = link.now();
+            f.down = true;
+            f.x = c.x;
+            f.y = c.y;
+            break;
+        case K::Up:
+            if (f.down) fingerChangedAt_ = link.now();
+            f.down = false;
+            break;
+        case K::Pressure: f.pressure = c.value; break;
+        default: break;
+        }
+        fingerQueue_.pop_front();
+    }
+    if (f == finger_) return;
+    finger_ = f;
+    link.touch(finger_, link.touchPanel());
+}
+
+void WebView::observe(const Event& e) {
+    leds_.follow(e);
+    switch (e.kind) {
+    case EventKind::HostReceived:
+        if (e.port < 2) consoleOut_[e.port] += static_cast<char>(e.value);
+        break;
+    case EventKind::ToneOn: broadcast(toneOnMessage(e.hz, e.value, e.port == 1)); break;
+    case EventKind::ToneOff: broadcast(toneOffMessage()); break;
+    case EventKind::PowerOn: broadcast(powerMessage(true)); break;
+    case EventKind::PowerOff: broadcast(powerMessage(false)); break;
+    default: break;
+    }
+}
+
+void WebView::afterRun(BoardLink& link) {
+    for (unsigned p = 0; p < 2; ++p) {
+        if (consoleOut_[p].empty()) continue;
+        broadcast(consoleMessage(p, consoleOut_[p]));
+        consoleOut_[p].clear();
+    }
+    const std::pair<bool, bool> leds{leds_.userLit(), leds_.sdLit()};
+    if (ledsSent_ != leds) {
+        ledsSent_ = leds;
+        broadcast(ledsMessage(leds.first, leds.second));
+    }
+    if (pages_.empty()) return;
+    const Clock::time_point now = Clock::now();
+    if (now >= nextStatus_) {
+        nextStatus_ = now + STATUS_INTERVAL;
+        broadcast(statusMessage(link.now() / NS_PER_MS));
+    }
+    if (now < nextFrame_) return;
+    nextFrame_ = now + FRAME_INTERVAL;
+    publishScreen(link);
+    publishAreas(link);
+}
+
+void WebView::publishScreen(BoardLink& link) {
+    Frame frame = link.frame();
+    if (!frame.running) frame.pixels.assign(size_t(WIDTH) * HEIGHT, 0);
+    if (panelSent_ != frame.panel) {
+        panelSent_ = frame.panel;
+        broadcast(panelMessage(frame.panel.lit(), frame.panel.width));
+    }
+    std::shared_ptr<const std::string> update, whole;
+    if (screen_.size() == frame.pixels.size()) {
+        std::vector<Rect> rects = changedRects(screen_.data(), frame.pixels.data(), WIDTH, HEIGHT);
+        if (!rects.empty())
+            update = std::make_shared<const std::string>(
+                encoder_.encode(frame.pixels.data(), WIDTH, HEIGHT, rects, false));
+    }
+    for (auto& [id, page] : pages_) {
+        if (page.synced) {
+            // A page that cannot keep up loses the update and gets the whole screen once it can.
+            if (update && !server_.send(id, update, true)) page.synced = false;
+            continue;
+        }
+        if (!whole)
+            whole = std::make_shared<const std::string>(
+                encoder_.encode(frame.pixels.data(), WIDTH, HEIGHT, {Rect{0, 0, WIDTH, HEIGHT}}, true));
+        page.synced = server_.send(id, whole, true);
+    }
+    screen_ = std::move(frame.pixels);
+}
+
+void WebView::publishAreas(BoardLink& link) {
+    std::optional<std::vector<TouchArea>> areas;
+    for (auto& [id, page] : pages_) {
+        if (!page.overlay) continue;
+        if (!areas) areas = link.touchAreas();
+        if (page.areasSent == areas) continue;
+        if (server_.send(id, std::make_shared<const std::string>(overlayMessage(*areas)), false))
+            page.areasSent = areas;
+    }
+}
+
+void WebView::refuse(ClientId id, std::string_view message, std::string_view why) {
+    sendText(id, refusedMessage(message, why));
+}
+
+void WebView::sendText(ClientId id, const std::string& text) {
+    server_.send(id, std::make_shared<const std::string>(text), false);
+}
+
+void WebView::broadcast(const std::string& text) {
+    if (pages_.empty()) return;
+    auto shared = std::make_shared<const std::string>(text);
+    for (auto& [id, page] : pages_)
+        server_.send(id, shared, false);
+}
+
+} // namespace sim::web
