@@ -2,6 +2,8 @@
 STATE ?= build/state
 FUZZ_SECONDS ?= 20
 ARGS ?=
+# The browser view of `make run`: [ADDR:]PORT, or empty for none.
+WEB ?= 8080
 FUZZ_RUNS ?= 10000000
 FUZZ_WORKERS ?= 6
 
@@ -20,7 +22,7 @@ build: deps
 run: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release --target veka5-sim demo-resources
-	@scripts/start-board build/bin/release $(STATE) --screenshot build/screen.png $(ARGS)
+	@scripts/start-board build/bin/release $(STATE) --screenshot build/screen.png $(if $(WEB),--web $(WEB)) $(ARGS)
 
 # Every test, the ARM build and every fuzzer for FUZZ_SECONDS; the last line is the verdict.
 test: build firmware-arm fuzz-build

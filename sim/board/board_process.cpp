@@ -98,10 +98,12 @@ class BoardServer {
                 running_ = true;
                 board_.setLimit(nextLimit());
                 return;
-            case MessageType::FrameRequest:
+            case MessageType::FrameRequest: {
+                bool unlessUnchanged = d.u8() != 0;
                 checkRequest(d, 0);
-                reply(MessageType::Frame, frame());
+                reply(MessageType::Frame, frame(unlessUnchanged));
                 break;
+            }
             case MessageType::AreasRequest: {
                 checkRequest(d, 0);
                 Encoder e;
@@ -227,13 +229,23 @@ class BoardServer {
         return encoder_;
     }
 
-    Encoder frame() {
+    // With `unlessUnchanged`, a frame buffer that holds what the last frame sent held is only
+    // said to be unchanged: a view that asks many times a second costs little while nothing moves.
+    Encoder frame(bool unlessUnchanged) {
         Encoder e;
         const uint16_t* pixels = board_.lcd().frame();
-        e.u8(pixels != nullptr);
-        if (pixels) {
-            std::vector<uint8_t> bytes(size_t(HAL_LCD_WIDTH) * HAL_LCD_HEIGHT * 2);
-            for (size_t i = 0; i < bytes.size() / 2; ++i) {
+        const size_t count = size_t(HAL_LCD_WIDTH) * HAL_LCD_HEIGHT;
+        if (!pixels) {
+            e.u8(FRAME_OFF);
+            sentPixels_.clear();
+        } else if (unlessUnchanged && sentPixels_.size() == count &&
+                   std::equal(pixels, pixels + count, sentPixels_.begin())) {
+            e.u8(FRAME_UNCHANGED);
+        } else {
+            e.u8(FRAME_PIXELS);
+            sentPixels_.assign(pixels, pixels + count);
+            std::vector<uint8_t> bytes(count * 2);
+            for (size_t i = 0; i < count; ++i) {
                 bytes[2 * i] = static_cast<uint8_t>(pixels[i]);
                 bytes[2 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
             }
@@ -277,6 +289,7 @@ class BoardServer {
     Encoder encoder_;
     Board board_;
     std::vector<Event> events_;
+    std::vector<uint16_t> sentPixels_; // the last frame buffer sent
     bool running_ = false;
     Time until_ = 0;
     uint8_t stops_[2] = {0, 0};

@@ -25,7 +25,7 @@ enum class MessageType : uint8_t {
     Configure = 1, // u8 port, u32 baud, u8 flow, u8 wait for the listener; no answer
     Send,          // u8 port, bytes; no answer
     Run,           // u64 until, u8 stop flags of port 0, of port 1
-    FrameRequest,  // nothing
+    FrameRequest,  // u8 unless unchanged (see FrameState)
     Quit,          // nothing
     Touch,         // the finger and the touch panel's mounting (Encoder::touch); no answer
     AreasRequest,  // nothing
@@ -33,9 +33,13 @@ enum class MessageType : uint8_t {
     Done = 0x81, // nothing: the request was carried out (Quit)
     Report,      // the run ended: see RunReport
     Watchdog,    // the firmware restarted itself: a RunReport, then the unsent bytes of each port
-    Frame,       // u8 running, then the frame buffer when running, then the panel's view
+    Frame,       // u8 FrameState, then the frame buffer (FRAME_PIXELS), then the panel's view
     Areas,       // the touch areas the firmware has defined (Encoder::areas)
 };
+
+// What a Frame answer holds. FRAME_UNCHANGED answers a request "unless unchanged" when the frame
+// buffer holds what the last FRAME_PIXELS answer held.
+enum FrameState : uint8_t { FRAME_OFF = 0, FRAME_PIXELS = 1, FRAME_UNCHANGED = 2 };
 
 // Conditions on which a run stops before its time, per port.
 enum StopFlag : uint8_t {

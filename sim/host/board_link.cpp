@@ -159,15 +159,21 @@ RunResult BoardLink::run(Time until, std::array<uint8_t, 2> stops, std::array<ui
     }
 }
 
-Frame BoardLink::frame() {
+Frame BoardLink::frame(bool unlessUnchanged) {
     Frame f;
     if (!on()) return f;
     Message answer;
-    request(MessageType::FrameRequest, Encoder{}, answer);
+    Encoder wish;
+    wish.u8(unlessUnchanged);
+    request(MessageType::FrameRequest, wish, answer);
     Decoder d(answer.payload);
     if (answer.type != MessageType::Frame) crashed("answered a frame request with something else");
-    f.running = d.u8() != 0;
-    if (f.running) {
+    const uint8_t state = d.u8();
+    if (state > FRAME_UNCHANGED || (state == FRAME_UNCHANGED && !unlessUnchanged))
+        crashed("sent a frame in an unknown state");
+    f.running = state != FRAME_OFF;
+    f.unchanged = state == FRAME_UNCHANGED;
+    if (state == FRAME_PIXELS) {
         std::vector<uint8_t> bytes = d.blob();
         if (bytes.size() != size_t(HAL_LCD_WIDTH) * HAL_LCD_HEIGHT * 2)
             crashed("sent a frame of the wrong size");

@@ -28,6 +28,7 @@ class BoardCrashed : public std::runtime_error {
 
 struct Frame {
     bool running = false;                      // the LCD controller scans a frame buffer out
+    bool unchanged = false;                    // frame(true): running, and pixels left empty
     std::vector<uint16_t> pixels;              // HAL_LCD_WIDTH x HAL_LCD_HEIGHT, row after row, when running
     PanelView panel;                           // whether and how brightly a person sees the pixels
     uint16_t at(unsigned x, unsigned y) const; // black when not running
@@ -80,7 +81,9 @@ class BoardLink {
     // The host end of a port as the last run left it.
     const HostStatus& host(unsigned port) const { return hosts_[port & 1]; }
 
-    Frame frame();
+    // With `unlessUnchanged`, a frame buffer unchanged since the last frame fetched that way (or
+    // the other) comes back as `unchanged`, without its pixels.
+    Frame frame(bool unlessUnchanged = false);
     // The touch areas the firmware has defined now; none while the board is off.
     std::vector<TouchArea> touchAreas();
 

@@ -182,19 +182,25 @@ void WebView::afterRun(BoardLink& link) {
 }
 
 void WebView::publishScreen(BoardLink& link) {
-    Frame frame = link.frame();
-    if (!frame.running) frame.pixels.assign(size_t(WIDTH) * HEIGHT, 0);
+    const size_t count = size_t(WIDTH) * HEIGHT;
+    // Unless the screen the pages have is unknown, the board answers "unchanged" while it is.
+    Frame frame = link.frame(screen_.size() == count);
     if (panelSent_ != frame.panel) {
         panelSent_ = frame.panel;
         broadcast(panelMessage(frame.panel.lit(), frame.panel.width));
     }
-    std::shared_ptr<const std::string> update, whole;
-    if (screen_.size() == frame.pixels.size()) {
-        std::vector<Rect> rects = changedRects(screen_.data(), frame.pixels.data(), WIDTH, HEIGHT);
-        if (!rects.empty())
-            update = std::make_shared<const std::string>(
-                encoder_.encode(frame.pixels.data(), WIDTH, HEIGHT, rects, false));
+    std::shared_ptr<const std::string> update;
+    if (!frame.unchanged) {
+        if (!frame.running) frame.pixels.assign(count, 0);
+        if (screen_.size() == count) {
+            std::vector<Rect> rects = changedRects(screen_.data(), frame.pixels.data(), WIDTH, HEIGHT);
+            if (!rects.empty())
+                update = std::make_shared<const std::string>(
+                    encoder_.encode(frame.pixels.data(), WIDTH, HEIGHT, rects, false));
+        }
+        screen_ = std::move(frame.pixels);
     }
+    std::shared_ptr<const std::string> whole;
     for (auto& [id, page] : pages_) {
         if (page.synced) {
             // A page that cannot keep up loses the update and gets the whole screen once it can.
@@ -203,10 +209,9 @@ void WebView::publishScreen(BoardLink& link) {
         }
         if (!whole)
             whole = std::make_shared<const std::string>(
-                encoder_.encode(frame.pixels.data(), WIDTH, HEIGHT, {Rect{0, 0, WIDTH, HEIGHT}}, true));
+                encoder_.encode(screen_.data(), WIDTH, HEIGHT, {Rect{0, 0, WIDTH, HEIGHT}}, true));
         page.synced = server_.send(id, whole, true);
     }
-    screen_ = std::move(frame.pixels);
 }
 
 void WebView::publishAreas(BoardLink& link) {
