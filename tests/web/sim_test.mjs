@@ -1,0 +1,293 @@
+// The browser view against the real simulated board: veka5-sim serves the page, a host program
+// sits on port 0 (standard input and output), and headless Chromium is the person at the page.
+// Usage: node tests/web/sim_test.mjs PATH/TO/veka5-sim
+import assert from "node:assert/strict";
+import http from "node:http";
+import { readFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { launchBrowser } from "./lib/browser.mjs";
+import { panelBox, readPixels } from "./lib/canvas.mjs";
+import { Simulator } from "./lib/simulator.mjs";
+
+const RUN_TIMEOUT_MS = 240000;
+const program = path.resolve(process.argv[2] ?? "build/bin/veka5-sim");
+const demoImage = path.join(path.dirname(program), "demo-resources.bin");
+
+// The page of a running simulator, connected and showing its first screen.
+async function openPage(browser, sim) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(error.message));
+  await page.goto(sim.url);
+  await page.waitForFunction(() => window.veka5 && window.veka5.connected && window.veka5.framesApplied > 0);
+  return { page, problems };
+}
+
+// Waits until the canvas pixel at panel (x, y) has the colour [r, g, b].
+async function waitForPixel(page, x, y, rgb) {
+  try {
+    await page.waitForFunction(
+      ({ x, y, rgb }) => {
+        const d = document.getElementById("panel").getContext("2d").getImageData(x, y, 1, 1).data;
+        return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2];
+      },
+      { x, y, rgb },
+    );
+  } catch {
+    assert.fail(`panel pixel (${x}, ${y}) never became ${rgb}: ${(await readPixels(page, "#panel", x, y))[0]}`);
+  }
+}
+
+// Where the middle of panel pixel (x, y) is in the viewport.
+async function viewportPoint(page, x, y) {
+  const box = await panelBox(page);
+  return { x: box.left + ((x + 0.5) * box.width) / 800, y: box.top + ((y + 0.5) * box.height) / 480 };
+}
+
+// A PNG file decoded by the browser, as RGBA bytes.
+async function decodePng(page, file) {
+  const base64 = readFileSync(file).toString("base64");
+  return page.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    return Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data);
+  }, base64);
+}
+
+async function canvasRgba(page) {
+  return page.evaluate(() =>
+    Array.from(document.getElementById("panel").getContext("2d").getImageData(0, 0, 800, 480).data),
+  );
+}
+
+// A raw HTTP request, with the path exactly as given: its status code.
+function rawRequest(url, requestPath, headers = {}) {
+  const { hostname, port } = new URL(url);
+  return new Promise((resolve, reject) => {
+    const request = http.request({ hostname, port, path: requestPath, headers, method: "GET" }, (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    });
+    request.on("upgrade", (response, socket) => {
+      socket.destroy();
+      resolve(response.statusCode);
+    });
+    request.on("error", reject);
+    request.end();
+  });
+}
+
+const cases = {
+  async "the canvas shows the pixels of the simulator's screenshot"(browser) {
+    const folder = mkdtempSync(path.join(tmpdir(), "veka5-web-"));
+    const shot = path.join(folder, "screen.png");
+    const sim = await Simulator.start(program, { args: ["--screenshot", shot] });
+    try {
+      await sim.expect(">\r");
+      const { page, problems } = await openPage(browser, sim);
+      await sim.command("S F00 FFF");
+      await sim.command("c 400 240 100 1");
+      await sim.command('t "Browser" 320 60');
+      await sim.command("l 0 0 799 479");
+      await waitForPixel(page, 400, 240, [255, 0, 0]);
+      await waitForPixel(page, 799, 479, [255, 0, 0]);
+      const seen = await canvasRgba(page);
+      assert.equal((await sim.stop()).code, 0);
+      const expected = await decodePng(page, shot);
+      let differing = 0;
+      for (let i = 0; i < expected.length; i++) if (seen[i] !== expected[i]) differing++;
+      assert.equal(differing, 0, "bytes of the canvas that differ from the screenshot");
+      assert.deepEqual(problems, []);
+    } finally {
+      sim.kill();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  },
+
+  async "a click on a hot spot sends its press report to the host"(browser) {
+    const sim = await Simulator.start(program);
+    try {
+      await sim.expect(">\r");
+      await sim.command("xs 130 0 0 99 49");
+      const { page } = await openPage(browser, sim);
+      const at = await viewportPoint(page, 50, 25);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down();
+      await sim.expect("x130\r");
+      await page.mouse.up();
+      // The overlay shows the spot where it was defined.
+      await page.click("#overlay-toggle");
+      await page.waitForFunction(() => window.veka5.sent.includes("overlay on"));
+      const overlay = await page.waitForFunction(() => {
+        const areas = window.veka5.state.overlay?.areas;
+        return areas && areas.length ? areas : null;
+      });
+      assert.deepEqual(await overlay.jsonValue(), [
+        { kind: "spot", index: 130, left: 0, top: 0, right: 99, bottom: 49, disabled: false },
+      ]);
+    } finally {
+      sim.kill();
+    }
+  },
+
+  async "a drag moves a slider"(browser) {
+    const sim = await Simulator.start(program, { args: ["--flash-image", demoImage] });
+    try {
+      await sim.expect(">\r");
+      await sim.command("m panel");
+      const { page } = await openPage(browser, sim);
+      const from = await viewportPoint(page, 60, 342);
+      const to = await viewportPoint(page, 300, 342);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 20 });
+      await sim.expect("l130:");
+      await page.mouse.up();
+    } finally {
+      sim.kill();
+    }
+  },
+
+  async "the console is the host of a port that has none"(browser) {
+    const sim = await Simulator.start(program, { host: false });
+    try {
+      const { page } = await openPage(browser, sim);
+      await page.waitForFunction(() => window.veka5.state.hello?.ports[0] === null);
+      await page.click("#console");
+      await page.keyboard.type("set i0 25");
+      await page.keyboard.press("Enter");
+      await page.keyboard.type("out \"i0 is `i0`\\r\"");
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => document.getElementById("console").textContent.includes("i0 is 25\n"));
+    } finally {
+      sim.kill();
+    }
+  },
+
+  async "a beep starts an oscillator in the page"(browser) {
+    const sim = await Simulator.start(program);
+    try {
+      await sim.expect(">\r");
+      const page = await browser.newPage();
+      await page.addInitScript(() => {
+        window.oscillatorsStarted = [];
+        const start = OscillatorNode.prototype.start;
+        OscillatorNode.prototype.start = function (...args) {
+          window.oscillatorsStarted.push({ type: this.type, hz: this.frequency.value });
+          return start.apply(this, args);
+        };
+      });
+      await page.goto(sim.url);
+      await page.waitForFunction(() => window.veka5?.connected);
+      await page.click("#sound");
+      await sim.command("beep 300");
+      const tone = await page.waitForFunction(() => {
+        const t = window.veka5.tones.find((x) => x.stoppedAt !== undefined && x.stoppedAt !== null);
+        return t ? t : null;
+      });
+      const { hz, level } = await tone.jsonValue();
+      assert.ok(hz > 0 && level > 0, `tone ${hz} Hz at ${level}`);
+      const started = await page.evaluate(() => window.oscillatorsStarted);
+      assert.ok(started.some((o) => o.type === "square" && o.hz === hz), JSON.stringify(started));
+    } finally {
+      sim.kill();
+    }
+  },
+
+  async "hostile messages are refused or clamped and the board runs on"(browser) {
+    const sim = await Simulator.start(program);
+    try {
+      await sim.expect(">\r");
+      const { page } = await openPage(browser, sim);
+      const refused = await page.evaluate(
+        (url) =>
+          new Promise((resolve) => {
+            const socket = new WebSocket(url.replace("http", "ws") + "ws");
+            const answers = [];
+            socket.onmessage = (m) => {
+              if (typeof m.data !== "string") return;
+              const message = JSON.parse(m.data);
+              if (message.type === "refused") answers.push(message.why);
+            };
+            socket.onopen = () => {
+              for (const bad of ["bogus", "down 1.5 2", "send 0 zz", "send 7 41", "speed 0", "x".repeat(5000)])
+                socket.send(bad);
+              socket.send(new Uint8Array([1, 2, 3]));
+              socket.send("down 99999 -5");
+              for (let i = 0; i < 20000; i++) socket.send(`move ${i % 900} ${i % 500}`);
+              socket.send("up");
+              socket.send("send 0 0d");
+              setTimeout(() => resolve(answers), 2000);
+            };
+          }),
+        sim.url,
+      );
+      // The page's port 0 has a host of its own (stdio): its console bytes are refused too.
+      assert.ok(refused.length >= 8, JSON.stringify(refused));
+      await sim.command("w 10");
+      // Eight pages at most: of eight more sockets, at least one is turned away.
+      const opened = await page.evaluate(
+        (url) =>
+          Promise.all(
+            Array.from({ length: 8 }, () => new Promise((resolve) => {
+              const socket = new WebSocket(url.replace("http", "ws") + "ws");
+              socket.onopen = () => resolve(true);
+              socket.onerror = () => resolve(false);
+            })),
+          ),
+        sim.url,
+      );
+      assert.ok(opened.includes(false) && opened.includes(true), JSON.stringify(opened));
+      await sim.command("w 10");
+    } finally {
+      sim.kill();
+    }
+  },
+
+  async "only the page's own files are served, to its own origin"() {
+    const sim = await Simulator.start(program);
+    try {
+      const port = new URL(sim.url).port;
+      const own = { Host: `127.0.0.1:${port}` };
+      assert.equal(await rawRequest(sim.url, "/", own), 200);
+      assert.equal(await rawRequest(sim.url, "/veka5.js", own), 200);
+      for (const outside of ["/../CMakeLists.txt", "/%2e%2e/CMakeLists.txt", "/PROTOCOL.md", "//etc/passwd", "/ws/../index.html"])
+        assert.equal(await rawRequest(sim.url, outside, own), 404, outside);
+      assert.equal(await rawRequest(sim.url, "/", { Host: `elsewhere.example:${port}` }), 403);
+      const upgrade = {
+        ...own,
+        Connection: "Upgrade",
+        Upgrade: "websocket",
+        "Sec-WebSocket-Version": "13",
+        "Sec-WebSocket-Key": "dGhlIHNhbXBsZSBub25jZQ==",
+      };
+      assert.equal(await rawRequest(sim.url, "/ws", upgrade), 101);
+      assert.notEqual(await rawRequest(sim.url, "/ws", { ...upgrade, Origin: "http://elsewhere.example" }), 101);
+    } finally {
+      sim.kill();
+    }
+  },
+};
+
+const browser = await launchBrowser();
+const timer = setTimeout(() => {
+  console.log(`FAILED: the run took longer than ${RUN_TIMEOUT_MS} ms`);
+  process.exit(1);
+}, RUN_TIMEOUT_MS);
+let failures = 0;
+for (const [name, run] of Object.entries(cases)) {
+  try {
+    await run(browser);
+    console.log(`ok: ${name}`);
+  } catch (error) {
+    failures++;
+    console.log(`FAILED: ${name}: ${error.stack ?? error}`);
+  }
+}
+clearTimeout(timer);
+await browser.close();
+process.exit(failures ? 1 : 0);
