@@ -40,6 +40,10 @@ foreach(test ${E2E_TESTS})
     add_test(NAME e2e.${name} COMMAND ${SYSTEM_PYTHON} ${test} $<TARGET_FILE:veka5-sim>)
 endforeach()
 
+# The browser view's page in headless Chromium, against a fake board (tests/web; scripts/install-deps
+# brings Chromium, Node.js and the test's npm packages).
+add_test(NAME web.page COMMAND node tests/web/page_test.mjs WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
 # Tools: the built-in font data are what the generator makes of the fonts, byte for byte.
 add_test(NAME tools.fontgen_reproduces
     COMMAND ${CMAKE_SOURCE_DIR}/tests/fontgen/regenerate_matches.sh $<TARGET_FILE:veka5-fontgen>
