@@ -43,6 +43,9 @@ endforeach()
 # The browser view's page in headless Chromium, against a fake board (tests/web; scripts/install-deps
 # brings Chromium, Node.js and the test's npm packages).
 add_test(NAME web.page COMMAND node tests/web/page_test.mjs WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+# ... and against veka5-sim itself, with a host program on port 0.
+add_test(NAME web.simulator COMMAND node tests/web/sim_test.mjs $<TARGET_FILE:veka5-sim>
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 
 # Tools: the built-in font data are what the generator makes of the fonts, byte for byte.
 add_test(NAME tools.fontgen_reproduces

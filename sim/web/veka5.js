@@ -33,7 +33,7 @@
     lastPaintAt: 0,
     tones: [],
     sent: [],
-    state: { hello: null, panel: null, leds: null, speed: null, power: null, status: null },
+    state: { hello: null, panel: null, leds: null, speed: null, power: null, status: null, overlay: null },
   };
   window.veka5 = hooks;
 
@@ -135,6 +135,7 @@
       boardBar.showSpeed(message.speed);
     },
     overlay(message) {
+      hooks.state.overlay = message;
       overlay.setAreas(Array.isArray(message.areas) ? message.areas : []);
     },
     refused(message) {
