@@ -6,8 +6,8 @@
 namespace sim::web {
 namespace {
 
-// Frames are compared in tiles: a band of TILE rows that did not change costs one memcmp, and a
-// changed one costs a memcmp per tile and row until each tile is known to differ.
+// Frames are compared in tiles of TILE x TILE pixels: a row that did not change costs one memcmp,
+// a changed one a memcmp per tile of its band not yet known to differ.
 constexpr unsigned TILE = 16;
 // Beyond this many rectangles each one's header and drawing cost more than the unchanged pixels
 // that coarser rectangles take in.
