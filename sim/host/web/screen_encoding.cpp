@@ -14,11 +14,11 @@ constexpr uint8_t SCREEN_UPDATE = 1;
 constexpr uint8_t FLAG_WHOLE_PANEL = 1;
 constexpr uint8_t ENCODING_RAW = 0;
 constexpr uint8_t ENCODING_DEFLATE = 1;
-// Levels 1 to 3 take about the same time on the panel's screens of flat colours and text, where
-// 2 makes them 3% smaller than 1 and 6 takes three times as long (bench_web_screen); an update
-// may go out 60 times a second. The run-length strategy is far worse: 16-bit pixels of one colour
-// are no run of one byte.
-constexpr int DEFLATE_LEVEL = 2;
+// An update may go out 60 times a second. On the panel's screens of flat colours and text,
+// level 2 makes them only 2-3% smaller than level 1 but takes up to a sixth longer, and level 6
+// three times as long (bench_web_screen). The run-length strategy is far worse: 16-bit pixels of
+// one colour are no run of one byte.
+constexpr int DEFLATE_LEVEL = 1;
 constexpr int RAW_DEFLATE_WINDOW = -15; // negative: no zlib header or checksum
 
 void putU16(std::string& out, unsigned value) {
