@@ -25,9 +25,9 @@
 #include "sim/host/scenario/parser.h"
 #include "sim/host/scenario/runner.h"
 #include "sim/host/touch_words.h"
+#include "sim/host/wav_writer.h"
 #include "sim/host/web/web_server.h"
 #include "sim/host/web/web_view.h"
-#include "sim/host/wav_writer.h"
 #include "sim/host/wire_log.h"
 
 namespace {

@@ -67,7 +67,7 @@ async function canvasRgba(page) {
 // A raw HTTP request, with the path exactly as given: its status code.
 function rawRequest(url, requestPath, headers = {}) {
   const { hostname, port } = new URL(url);
-  return new Promise((resolve, reject) => {
+  return new Promise((resolve) => {
     const request = http.request({ hostname, port, path: requestPath, headers, method: "GET" }, (response) => {
       response.resume();
       resolve(response.statusCode);
@@ -76,7 +76,7 @@ function rawRequest(url, requestPath, headers = {}) {
       socket.destroy();
       resolve(response.statusCode);
     });
-    request.on("error", reject);
+    request.on("error", () => resolve("closed")); // turned away without an answer
     request.end();
   });
 }
@@ -177,7 +177,7 @@ const cases = {
         window.oscillatorsStarted = [];
         const start = OscillatorNode.prototype.start;
         OscillatorNode.prototype.start = function (...args) {
-          window.oscillatorsStarted.push({ type: this.type, hz: this.frequency.value });
+          window.oscillatorsStarted.push(this);
           return start.apply(this, args);
         };
       });
@@ -191,8 +191,26 @@ const cases = {
       });
       const { hz, level } = await tone.jsonValue();
       assert.ok(hz > 0 && level > 0, `tone ${hz} Hz at ${level}`);
-      const started = await page.evaluate(() => window.oscillatorsStarted);
+      const started = await page.evaluate(() =>
+        window.oscillatorsStarted.map((o) => ({ type: o.type, hz: o.frequency.value })),
+      );
       assert.ok(started.some((o) => o.type === "square" && o.hz === hz), JSON.stringify(started));
+    } finally {
+      sim.kill();
+    }
+  },
+
+  async "the page restarts the board and sets the speed of its time"(browser) {
+    const sim = await Simulator.start(program);
+    try {
+      await sim.expect("Data Flash header is not valid");
+      const { page } = await openPage(browser, sim);
+      await page.click("#restart");
+      await sim.expect("Data Flash header is not valid"); // the start-up says it again
+      await page.waitForFunction(() => window.veka5.state.power?.on === true);
+      await page.selectOption("#speed", "10");
+      await page.waitForFunction(() => window.veka5.state.speed?.speed === 10);
+      await sim.command("w 10");
     } finally {
       sim.kill();
     }
@@ -214,11 +232,12 @@ const cases = {
               if (message.type === "refused") answers.push(message.why);
             };
             socket.onopen = () => {
-              for (const bad of ["bogus", "down 1.5 2", "send 0 zz", "send 7 41", "speed 0", "x".repeat(5000)])
+              for (const bad of ["bogus", "down 1.5 2", "send 0 zz", "send 7 41", "x".repeat(5000)])
                 socket.send(bad);
               socket.send(new Uint8Array([1, 2, 3]));
               socket.send("down 99999 -5");
               for (let i = 0; i < 20000; i++) socket.send(`move ${i % 900} ${i % 500}`);
+              socket.send("speed 0");
               socket.send("up");
               socket.send("send 0 0d");
               setTimeout(() => resolve(answers), 2000);
@@ -226,8 +245,17 @@ const cases = {
           }),
         sim.url,
       );
-      // The page's port 0 has a host of its own (stdio): its console bytes are refused too.
-      assert.ok(refused.length >= 8, JSON.stringify(refused));
+      // "speed 0" is clamped to 1, "down 99999 -5" to the corner; the page's port 0 has a host of
+      // its own (stdio), so its console bytes are refused too.
+      assert.deepEqual(refused, [
+        "unknown command",
+        "not a whole decimal number",
+        "not a hex digit",
+        "no such port",
+        "message too long",
+        "not a text message",
+        "the port has another host",
+      ]);
       await sim.command("w 10");
       // Eight pages at most: of eight more sockets, at least one is turned away.
       const opened = await page.evaluate(

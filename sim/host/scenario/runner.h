@@ -59,7 +59,7 @@ class Runner {
     int result_ = PASSED;                  // of the command that stopped the run
     std::array<std::string, 2> unmatched_; // what the controller sent since the previous match
     BoardLeds leds_;
-    ToneTimeline tones_;                                           // what the board sounded, from the events
+    ToneTimeline tones_;       // what the board sounded, from the events
     size_t unmatchedTone_ = 0; // the first tone an expect-beep may still take
 };
 

@@ -242,22 +242,31 @@ WebServer::WebServer(const Options& options) : impl_(std::make_unique<Impl>()) {
     mg_init_library(0);
     const std::string listening = options.address + ":" + std::to_string(options.port);
     const std::string threads = std::to_string(options.maxPages + 4);
-    const char* config[] = {"listening_ports", listening.c_str(), "num_threads", threads.c_str(),
-                            "request_timeout_ms", "10000", "enable_websocket_ping_pong", "yes",
-                            "websocket_timeout_ms", "30000", nullptr};
+    const char* config[] = {"listening_ports",
+                            listening.c_str(),
+                            "num_threads",
+                            threads.c_str(),
+                            "request_timeout_ms",
+                            "10000",
+                            "enable_websocket_ping_pong",
+                            "yes",
+                            "websocket_timeout_ms",
+                            "30000",
+                            nullptr};
     mg_callbacks callbacks{};
     callbacks.log_message = [](const mg_connection*, const char*) { return 1; }; // kept off the terminal
     s.context = mg_start(&callbacks, &s, config);
     if (!s.context) {
         close(s.wake);
         mg_exit_library();
-        throw std::runtime_error("--web: cannot listen on " + listening + " (in use, or not an address here)");
+        throw std::runtime_error("--web: cannot listen on " + listening +
+                                 " (in use, or not an address here)");
     }
     mg_server_port ports[1];
     if (mg_get_server_ports(s.context, 1, ports) == 1) s.port = static_cast<uint16_t>(ports[0].port);
     mg_set_request_handler(s.context, "/", &Impl::onRequest, &s);
-    mg_set_websocket_handler(s.context, "/ws", &Impl::onConnect, &Impl::onReady, &Impl::onData, &Impl::onClose,
-                             &s);
+    mg_set_websocket_handler(s.context, "/ws", &Impl::onConnect, &Impl::onReady, &Impl::onData,
+                             &Impl::onClose, &s);
 }
 
 WebServer::~WebServer() {

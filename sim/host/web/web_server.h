@@ -25,8 +25,8 @@ class WebServer {
   public:
     struct Options {
         std::string address = "127.0.0.1";
-        uint16_t port = 0;   // 0: any free port
-        std::string root;    // the folder of the page's files
+        uint16_t port = 0; // 0: any free port
+        std::string root;  // the folder of the page's files
         unsigned maxPages = 8;
         size_t queueLimit = size_t(16) << 20; // bytes waiting for one page
         size_t inboxLimit = 4096;             // messages waiting for the run loop
