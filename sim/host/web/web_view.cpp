@@ -19,6 +19,7 @@ constexpr auto STATUS_INTERVAL = std::chrono::seconds(1);
 constexpr Time MIN_PRESS = 60 * NS_PER_MS;
 constexpr Time MIN_LIFT = 40 * NS_PER_MS;
 constexpr size_t CONSOLE_INPUT_LIMIT = 64 * 1024;
+constexpr size_t CONSOLE_BACKLOG = 16 * 1024;
 
 // The page's console as a port's host: its input comes from the pages, and what the controller
 // sends reaches them through the view's events.
@@ -111,6 +112,9 @@ void WebView::welcome(ClientId id, const RunControl& control) {
     PanelView panel = panelSent_.value_or(PanelView{});
     sendText(id, panelMessage(panel.lit(), panel.width));
     sendText(id, ledsMessage(leds_.userLit(), leds_.sdLit()));
+    sendText(id, powerMessage(powered_));
+    for (unsigned p = 0; p < 2; ++p)
+        if (!consoleBacklog_[p].empty()) sendText(id, consoleMessage(p, consoleBacklog_[p]));
 }
 
 void WebView::applyFinger(BoardLink& link) {
@@ -152,8 +156,11 @@ void WebView::observe(const Event& e) {
         break;
     case EventKind::ToneOn: broadcast(toneOnMessage(e.hz, e.value, e.port == 1)); break;
     case EventKind::ToneOff: broadcast(toneOffMessage()); break;
-    case EventKind::PowerOn: broadcast(powerMessage(true)); break;
-    case EventKind::PowerOff: broadcast(powerMessage(false)); break;
+    case EventKind::PowerOn:
+    case EventKind::PowerOff:
+        powered_ = e.kind == EventKind::PowerOn;
+        broadcast(powerMessage(powered_));
+        break;
     default: break;
     }
 }
@@ -162,6 +169,9 @@ void WebView::afterRun(BoardLink& link) {
     for (unsigned p = 0; p < 2; ++p) {
         if (consoleOut_[p].empty()) continue;
         broadcast(consoleMessage(p, consoleOut_[p]));
+        std::string& backlog = consoleBacklog_[p];
+        backlog += consoleOut_[p];
+        if (backlog.size() > CONSOLE_BACKLOG) backlog.erase(0, backlog.size() - CONSOLE_BACKLOG);
         consoleOut_[p].clear();
     }
     const std::pair<bool, bool> leds{leds_.userLit(), leds_.sdLit()};

@@ -72,6 +72,8 @@ class WebView : public RunCompanion {
     Time fingerChangedAt_ = 0;
 
     std::array<std::string, 2> consoleIn_, consoleOut_;
+    std::array<std::string, 2> consoleBacklog_; // the last of it, for a page that joins later
+    bool powered_ = false;
     BoardLeds leds_;
     std::optional<std::pair<bool, bool>> ledsSent_;
     std::optional<PanelView> panelSent_;
