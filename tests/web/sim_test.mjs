@@ -115,10 +115,11 @@ const cases = {
       await sim.command("xs 130 0 0 99 49");
       const { page } = await openPage(browser, sim);
       const at = await viewportPoint(page, 50, 25);
-      await page.mouse.move(at.x, at.y);
-      await page.mouse.down();
+      // Two clicks as quick as a program makes them: each is a press the controller sees.
+      await page.mouse.click(at.x, at.y);
+      await page.mouse.click(at.x, at.y);
       await sim.expect("x130\r");
-      await page.mouse.up();
+      await sim.expect("x130\r");
       // The overlay shows the spot where it was defined.
       await page.click("#overlay-toggle");
       await page.waitForFunction(() => window.veka5.sent.includes("overlay on"));

@@ -14,10 +14,10 @@ constexpr unsigned WIDTH = HAL_LCD_WIDTH;
 constexpr unsigned HEIGHT = HAL_LCD_HEIGHT;
 constexpr auto FRAME_INTERVAL = std::chrono::microseconds(1000000 / 60);
 constexpr auto STATUS_INTERVAL = std::chrono::seconds(1);
-// How long (virtual) a press or a lift lasts at least: long enough for the touch controller's
-// sampling to see it, as a real finger's tap always is.
-constexpr Time MIN_PRESS = 60 * NS_PER_MS;
-constexpr Time MIN_LIFT = 40 * NS_PER_MS;
+// How long (virtual) a press or a lift lasts at least: long enough for the touch handling to see
+// it (a lift needs some 60 ms to count), as a real finger's tap always is.
+constexpr Time MIN_PRESS = 80 * NS_PER_MS;
+constexpr Time MIN_LIFT = 80 * NS_PER_MS;
 constexpr size_t CONSOLE_INPUT_LIMIT = 64 * 1024;
 constexpr size_t CONSOLE_BACKLOG = 16 * 1024;
 
