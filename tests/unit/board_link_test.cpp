@@ -143,6 +143,49 @@ TEST_F(BoardLinkTest, FrameIsBlackUntilTheLcdRunsThenShowsTheBuffer) {
     EXPECT_EQ(f.at(799, 479), 0xF800);
 }
 
+TEST_F(BoardLinkTest, AFrameAskedForUnlessUnchangedSkipsThePixelsWhileTheyStay) {
+    link.powerOn();
+    runUntilReceived("\r");
+    link.send(0, "F");
+    link.run(link.now() + 2 * NS_PER_MS);
+    Frame f = link.frame(true);
+    ASSERT_TRUE(f.running);
+    EXPECT_FALSE(f.unchanged);
+    EXPECT_EQ(f.at(5, 5), 0xF800);
+    f = link.frame(true);
+    EXPECT_TRUE(f.running && f.unchanged);
+    EXPECT_TRUE(f.pixels.empty());
+    EXPECT_TRUE(f.panel == link.frame().panel); // the panel's view comes along either way
+    link.send(0, "G");
+    link.run(link.now() + 2 * NS_PER_MS);
+    f = link.frame(true);
+    EXPECT_FALSE(f.unchanged);
+    EXPECT_EQ(f.at(5, 5), 0x07E0);
+    // A fresh board process knows nothing of what was sent before: its first frame is whole.
+    link.restart();
+    runUntilReceived("\r");
+    link.send(0, "F");
+    link.run(link.now() + 2 * NS_PER_MS);
+    EXPECT_FALSE(link.frame(true).unchanged);
+}
+
+std::vector<TouchArea> someAreas() {
+    return {TouchArea{TouchAreaKind::Button, 3, 0, false, 10, 20, 110, 70},
+            TouchArea{TouchAreaKind::Knob, 255, 7, true, -5, 0, 799, 479}};
+}
+
+TEST(BoardLinkAreas, TheFirmwaresTouchAreasCrossToTheHostSide) {
+    Firmware withAreas = probeFirmware();
+    withAreas.touchAreas = someAreas;
+    BoardLink link(withAreas);
+    EXPECT_TRUE(link.touchAreas().empty()); // off
+    link.powerOn();
+    EXPECT_EQ(link.touchAreas(), someAreas());
+    BoardLink without(probeFirmware());
+    without.powerOn();
+    EXPECT_TRUE(without.touchAreas().empty());
+}
+
 TEST_F(BoardLinkTest, HoldChangesStopTheRunAndShowInTheStatus) {
     link.powerOn();
     runUntilReceived("\r");

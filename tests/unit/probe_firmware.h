@@ -9,6 +9,7 @@
 //   'W' restarts through the watchdog     'A' aborts
 //   'F' starts the LCD on a red frame     'X' holds the host with XOFF for 10 ms
 //   'Z' holds the host with XOFF for good 'L' toggles the user LED
+//   'G' turns the frame green
 // With `listenAfterMs` set (in the parent, before power-on), port 0 starts listening only after
 // that many milliseconds, after its start text; NEVER_LISTEN keeps it deaf.
 #pragma once
@@ -91,6 +92,10 @@ inline void entry() {
             for (uint16_t& px : frame)
                 px = 0xF800;
             hal_lcd_start(frame, HalLcdTiming{40, 48, 40, 13, 3, 29}, false);
+            break;
+        case 'G': // the buffer green, without starting the LCD again
+            for (uint16_t& px : frame)
+                px = 0x07E0;
             break;
         case 'X':
             put(0x13);
