@@ -26,12 +26,19 @@ function cpuSeconds(pid) {
   return (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND; // utime, stime
 }
 
-// The share of one core veka5-sim itself used over SAMPLE_MS of wall time.
+// The board process of a veka5-sim.
+function boardPid(pid) {
+  return Number(readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").trim().split(" ")[0]);
+}
+
+// The shares of one core veka5-sim itself and its board process used over SAMPLE_MS of wall time.
 async function coreShare(sim) {
-  const before = cpuSeconds(sim.child.pid);
+  const board = boardPid(sim.child.pid);
+  const before = [cpuSeconds(sim.child.pid), cpuSeconds(board)];
   const start = performance.now();
   await new Promise((resolve) => setTimeout(resolve, SAMPLE_MS));
-  return (cpuSeconds(sim.child.pid) - before) / ((performance.now() - start) / 1000);
+  const seconds = (performance.now() - start) / 1000;
+  return { sim: (cpuSeconds(sim.child.pid) - before[0]) / seconds, board: (cpuSeconds(board) - before[1]) / seconds };
 }
 
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(p * values.length))];
@@ -43,28 +50,29 @@ async function openPage(browser, sim) {
   return page;
 }
 
-// Milliseconds from a pointer event on the panel to the paint that shows `rgb` at (0, 0).
-async function touchToPixel(page, down, rgb) {
-  const box = await page.evaluate(() => {
+// Milliseconds from a press on the panel at x (a fraction of its width) to the paint that shows
+// `rgb` at (0, 0).
+async function touchToPixel(page, x, rgb) {
+  const box = await page.evaluate((x) => {
     const b = document.getElementById("panel").getBoundingClientRect();
-    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
-  });
+    return { x: b.left + b.width * x, y: b.top + b.height / 2 };
+  }, x);
   await page.mouse.move(box.x, box.y);
   await page.evaluate(() => {
     window.benchPointerAt = null;
-    const panel = document.getElementById("overlay") ?? document.getElementById("panel");
-    const note = (e) => (window.benchPointerAt ??= e.timeStamp);
-    panel.addEventListener("pointerdown", note, { once: true, capture: true });
-    panel.addEventListener("pointerup", note, { once: true, capture: true });
+    window.addEventListener("pointerdown", (e) => (window.benchPointerAt = e.timeStamp), { once: true, capture: true });
   });
-  await (down ? page.mouse.down() : page.mouse.up());
+  await page.mouse.down();
   const painted = await page.waitForFunction((rgb) => {
     const d = document.getElementById("panel").getContext("2d").getImageData(0, 0, 1, 1).data;
     return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2] && window.benchPointerAt !== null
       ? window.veka5.lastPaintAt - window.benchPointerAt
       : null;
   }, rgb, { polling: "raf", timeout: 5000 });
-  return painted.jsonValue();
+  await page.mouse.up();
+  const latency = await painted.jsonValue();
+  await new Promise((resolve) => setTimeout(resolve, 200)); // touches a person's pace apart
+  return latency;
 }
 
 // Milliseconds for a page message to be answered through the run loop ("speed 1" -> "speed").
@@ -100,13 +108,16 @@ try {
   // Touch to pixel.
   let sim = await Simulator.start(path.join(bin, "veka5-sim"), { args: ["--flash-image", image] });
   await sim.expect(">\r");
-  await sim.command("xs 130 0 0 799 479");
-  await sim.command("xm 130 1 2");
+  // The left half paints the screen red, the right half blue.
+  await sim.command("xs 130 0 0 399 479");
+  await sim.command("xm 130 1");
+  await sim.command("xs 131 400 0 799 479");
+  await sim.command("xm 131 2");
   let page = await openPage(browser, sim);
   const latencies = [];
   for (let i = 0; i < TOUCHES; i++) {
-    latencies.push(await touchToPixel(page, true, [255, 0, 0]));
-    latencies.push(await touchToPixel(page, false, [0, 0, 255]));
+    latencies.push(await touchToPixel(page, 0.25, [255, 0, 0]));
+    latencies.push(await touchToPixel(page, 0.75, [0, 0, 255]));
   }
   const trips = await roundTrip(page);
   const median = percentile(latencies, 0.5);
@@ -134,10 +145,12 @@ try {
 
   const share = (x) => `${(100 * x).toFixed(1)} %`;
   console.log(`whole screen changing, streamed at ${(streamed / (SAMPLE_MS / 1000)).toFixed(0)} frames/s: ` +
-              `veka5-sim uses ${share(busyWatched)} of a core with the page, ${share(busyAlone)} without; ` +
-              `the stream costs ${share(busyWatched - busyAlone)} (target under 20 %)`);
-  console.log(`idle board: veka5-sim uses ${share(idleWatched)} of a core with the page, ${share(idleAlone)} without; ` +
-              `an idle page costs ${share(idleWatched - idleAlone)}`);
+              `veka5-sim uses ${share(busyWatched.sim)} of a core with the page, ${share(busyAlone.sim)} without; ` +
+              `the stream costs ${share(busyWatched.sim - busyAlone.sim)} (target under 20 %); ` +
+              `the board process uses ${share(busyWatched.board)}`);
+  console.log(`idle board: veka5-sim uses ${share(idleWatched.sim)} of a core with the page, ` +
+              `${share(idleAlone.sim)} without; an idle page costs ${share(idleWatched.sim - idleAlone.sim)}; ` +
+              `the board process uses ${share(idleWatched.board)}`);
 } finally {
   await browser.close();
   rmSync(folder, { recursive: true, force: true });

@@ -242,17 +242,11 @@ WebServer::WebServer(const Options& options) : impl_(std::make_unique<Impl>()) {
     mg_init_library(0);
     const std::string listening = options.address + ":" + std::to_string(options.port);
     const std::string threads = std::to_string(options.maxPages + 4);
-    const char* config[] = {"listening_ports",
-                            listening.c_str(),
-                            "num_threads",
-                            threads.c_str(),
-                            "request_timeout_ms",
-                            "10000",
-                            "enable_websocket_ping_pong",
-                            "yes",
-                            "websocket_timeout_ms",
-                            "30000",
-                            nullptr};
+    const char* config[] = {"listening_ports", listening.c_str(), "num_threads", threads.c_str(),
+                            "request_timeout_ms", "10000", "enable_websocket_ping_pong", "yes",
+                            "websocket_timeout_ms", "30000",
+                            // Updates are small and wanted at once: no waiting for a fuller packet.
+                            "tcp_nodelay", "1", nullptr};
     mg_callbacks callbacks{};
     callbacks.log_message = [](const mg_connection*, const char*) { return 1; }; // kept off the terminal
     s.context = mg_start(&callbacks, &s, config);

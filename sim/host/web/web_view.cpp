@@ -14,6 +14,7 @@ constexpr unsigned WIDTH = HAL_LCD_WIDTH;
 constexpr unsigned HEIGHT = HAL_LCD_HEIGHT;
 constexpr auto FRAME_INTERVAL = std::chrono::microseconds(1000000 / 60);
 constexpr auto STATUS_INTERVAL = std::chrono::seconds(1);
+constexpr auto EAGER_TIME = std::chrono::milliseconds(250);
 // How long (virtual) a press or a lift lasts at least: long enough for the touch handling to see
 // it (a lift needs some 60 ms to count), as a real finger's tap always is.
 constexpr Time MIN_PRESS = 80 * NS_PER_MS;
@@ -79,6 +80,7 @@ void WebView::take(const ClientEvent& e, BoardLink& link, RunControl& control) {
     std::string why;
     if (!parsePageCommand(e.text, WIDTH, HEIGHT, c, why)) return refuse(e.client, e.text, why);
     using K = PageCommand::Kind;
+    eagerUntil_ = Clock::now() + EAGER_TIME;
     if (isFinger(c.kind)) {
         fingerQueue_.push_back(c);
         return;
@@ -185,13 +187,16 @@ void WebView::afterRun(BoardLink& link) {
         nextStatus_ = now + STATUS_INTERVAL;
         broadcast(statusMessage(link.now() / NS_PER_MS));
     }
-    if (now < nextFrame_) return;
+    // At most 60 updates a second; between them the board is asked every frame time, and at every
+    // turn of the loop for a while after the page's input, so that a touch's answer goes out at once.
+    if (now - lastUpdate_ < FRAME_INTERVAL) return;
+    if (now < nextFrame_ && now > eagerUntil_) return;
     nextFrame_ = now + FRAME_INTERVAL;
-    publishScreen(link);
+    if (publishScreen(link)) lastUpdate_ = now;
     publishAreas(link);
 }
 
-void WebView::publishScreen(BoardLink& link) {
+bool WebView::publishScreen(BoardLink& link) {
     const size_t count = size_t(WIDTH) * HEIGHT;
     // Unless the screen the pages have is unknown, the board answers "unchanged" while it is.
     Frame frame = link.frame(screen_.size() == count);
@@ -222,6 +227,7 @@ void WebView::publishScreen(BoardLink& link) {
                 encoder_.encode(screen_.data(), WIDTH, HEIGHT, {Rect{0, 0, WIDTH, HEIGHT}}, true));
         page.synced = server_.send(id, whole, true);
     }
+    return update || whole;
 }
 
 void WebView::publishAreas(BoardLink& link) {

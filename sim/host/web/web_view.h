@@ -54,7 +54,7 @@ class WebView : public RunCompanion {
     void take(const ClientEvent& e, BoardLink& link, RunControl& control);
     void welcome(ClientId id, const RunControl& control);
     void applyFinger(BoardLink& link);
-    void publishScreen(BoardLink& link);
+    bool publishScreen(BoardLink& link); // true when it sent the pages something
     void publishAreas(BoardLink& link);
     void refuse(ClientId id, std::string_view message, std::string_view why);
     void sendText(ClientId id, const std::string& text);
@@ -80,6 +80,7 @@ class WebView : public RunCompanion {
 
     std::vector<uint16_t> screen_; // the screen as the pages have it
     Clock::time_point nextFrame_{}, nextStatus_{};
+    Clock::time_point lastUpdate_{}, eagerUntil_{};
 };
 
 } // namespace sim::web
