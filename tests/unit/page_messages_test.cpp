@@ -31,6 +31,7 @@ TEST(PageMessages, WholeTexts) {
         {toneOnMessage(440, 255, true), R"({"type":"tone","on":true,"hz":440,"level":255,"external":true})"},
         {toneOffMessage(), R"({"type":"tone","on":false})"},
         {consoleMessage(0, "ok\r"), R"({"type":"console","port":0,"text":"ok\u000d"})"},
+        {consoleEchoMessage(1, "w 1\r"), R"({"type":"console","port":1,"text":"w 1\u000d","echo":true})"},
         {consoleMessage(1, std::string("\"\\\x00\x7f\xe9", 5)),
          "{\"type\":\"console\",\"port\":1,\"text\":\"\\\"\\\\\\u0000\\u007f\xc3\xa9\"}"},
         {powerMessage(true), R"({"type":"power","on":true})"},

@@ -130,6 +130,10 @@ std::string consoleMessage(unsigned port, std::string_view bytes) {
     return typed("console").number("port", port).text("text", bytes).done();
 }
 
+std::string consoleEchoMessage(unsigned port, std::string_view bytes) {
+    return typed("console").number("port", port).text("text", bytes).flag("echo", true).done();
+}
+
 std::string powerMessage(bool on) {
     return typed("power").flag("on", on).done();
 }

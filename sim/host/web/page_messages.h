@@ -27,6 +27,8 @@ std::string ledsMessage(bool user, bool sd);
 std::string toneOnMessage(uint32_t hz, unsigned level, bool external);
 std::string toneOffMessage();
 std::string consoleMessage(unsigned port, std::string_view bytes); // each byte one character U+0000..U+00FF
+// What a page typed into its console, shown as a terminal with local echo shows it.
+std::string consoleEchoMessage(unsigned port, std::string_view bytes);
 std::string powerMessage(bool on);
 std::string speedMessage(unsigned speed);
 std::string overlayMessage(const std::vector<sim::TouchArea>& areas);

@@ -91,6 +91,7 @@ void WebView::take(const ClientEvent& e, BoardLink& link, RunControl& control) {
         if (consoleIn_[c.port].size() + c.bytes.size() > CONSOLE_INPUT_LIMIT)
             return refuse(e.client, e.text, "too much console input waiting");
         consoleIn_[c.port] += c.bytes;
+        echo(c.port, c.bytes);
         return;
     case K::Restart: control.restart = true; return;
     case K::Speed:
@@ -106,6 +107,15 @@ void WebView::take(const ClientEvent& e, BoardLink& link, RunControl& control) {
     }
     default: return;
     }
+}
+
+// The controller never echoes; like the terminal's console, the page's shows what was typed (the
+// printable characters, carriage returns and backspaces), so that nobody types blind.
+void WebView::echo(unsigned port, std::string_view bytes) {
+    std::string shown;
+    for (char c : bytes)
+        if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == 0x08) shown += c;
+    if (!shown.empty()) broadcast(consoleEchoMessage(port, shown));
 }
 
 void WebView::welcome(ClientId id, const RunControl& control) {

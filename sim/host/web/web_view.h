@@ -53,6 +53,7 @@ class WebView : public RunCompanion {
 
     void take(const ClientEvent& e, BoardLink& link, RunControl& control);
     void welcome(ClientId id, const RunControl& control);
+    void echo(unsigned port, std::string_view bytes);
     void applyFinger(BoardLink& link);
     bool publishScreen(BoardLink& link); // true when it sent the pages something
     void publishAreas(BoardLink& link);
