@@ -3,6 +3,7 @@
 // Usage: node tests/web/sim_test.mjs PATH/TO/veka5-sim
 import assert from "node:assert/strict";
 import http from "node:http";
+import net from "node:net";
 import { readFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -78,6 +79,48 @@ function rawRequest(url, requestPath, headers = {}) {
     });
     request.on("error", () => resolve("closed")); // turned away without an answer
     request.end();
+  });
+}
+
+// A WebSocket frame from a client, masked as the protocol wants (unless `masked` is false), with
+// its length field saying `length` (default: the payload's).
+function wsFrame(opcode, payload, { fin = true, length = payload.length, masked = true } = {}) {
+  const first = (fin ? 0x80 : 0) | opcode;
+  const mask = masked ? 0x80 : 0;
+  let header;
+  if (length < 126) header = Buffer.from([first, mask | length]);
+  else if (length < 65536) {
+    header = Buffer.from([first, mask | 126, 0, 0]);
+    header.writeUInt16BE(length, 2);
+  } else {
+    header = Buffer.alloc(10);
+    header[0] = first;
+    header[1] = mask | 127;
+    header.writeBigUInt64BE(BigInt(length), 2);
+  }
+  if (!masked) return Buffer.concat([header, payload]);
+  const key = Buffer.from([0x5a, 0x17, 0xc3, 0x08]);
+  return Buffer.concat([header, key, payload.map((b, i) => b ^ key[i % 4])]);
+}
+
+// Opens the page's WebSocket by hand, writes `frames` and gives back the refusals it was sent.
+function rawSocketSession(url, frames) {
+  const { hostname, port } = new URL(url);
+  return new Promise((resolve) => {
+    let received = "";
+    const socket = net.connect(Number(port), hostname, () => {
+      socket.write(
+        `GET /ws HTTP/1.1\r\nHost: ${hostname}:${port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
+          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+      );
+      for (const frame of frames) socket.write(frame);
+    });
+    socket.on("data", (chunk) => (received += chunk.toString("latin1")));
+    socket.on("error", () => {});
+    setTimeout(() => {
+      socket.destroy();
+      resolve((received.match(/"type":"refused"/g) ?? []).length);
+    }, 1500);
   });
 }
 
@@ -271,6 +314,22 @@ const cases = {
         sim.url,
       );
       assert.ok(opened.includes(false) && opened.includes(true), JSON.stringify(opened));
+      await sim.command("w 10");
+    } finally {
+      sim.kill();
+    }
+  },
+
+  async "frames no browser sends are refused and the board runs on"() {
+    const sim = await Simulator.start(program);
+    try {
+      await sim.expect(">\r");
+      const pieces = [wsFrame(1, Buffer.from("dow"), { fin: false }), wsFrame(0, Buffer.from("n 1 1"))];
+      assert.equal(await rawSocketSession(sim.url, pieces), 2, "a message in two pieces");
+      assert.equal(await rawSocketSession(sim.url, [wsFrame(2, Buffer.alloc(70000, 7))]), 1, "a large binary message");
+      // A length of a terabyte with one byte behind it, and a frame without its mask.
+      await rawSocketSession(sim.url, [wsFrame(1, Buffer.from("x"), { length: 2 ** 40 })]);
+      await rawSocketSession(sim.url, [wsFrame(1, Buffer.from("up"), { masked: false })]);
       await sim.command("w 10");
     } finally {
       sim.kill();
