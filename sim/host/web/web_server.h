@@ -2,6 +2,10 @@
 // the pages' WebSocket connections. Its threads never touch the board: what the pages send waits
 // in a queue the run loop takes, and what the run loop sends waits in a queue per page, written
 // out by that page's own sender thread, so a slow page holds nobody but itself.
+//
+// veka5-sim forks a board process at every power-on while these threads run. The child uses none
+// of their state and closes every descriptor but its channel's; glibc's allocator is safe across
+// a fork, and the threads print nothing (civetweb's log is kept off).
 #pragma once
 
 #include <cstdint>
