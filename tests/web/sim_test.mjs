@@ -8,7 +8,7 @@ import { readFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launchBrowser } from "./lib/browser.mjs";
-import { panelBox, readPixels } from "./lib/canvas.mjs";
+import { nextFrames, panelBox, readPixels } from "./lib/canvas.mjs";
 import { Simulator } from "./lib/simulator.mjs";
 
 const RUN_TIMEOUT_MS = 240000;
@@ -138,6 +138,20 @@ const cases = {
       await sim.command("l 0 0 799 479");
       await waitForPixel(page, 400, 240, [255, 0, 0]);
       await waitForPixel(page, 799, 479, [255, 0, 0]);
+      // Dark with the backlight off; dimmed, the canvas shows what the panel shows, as the
+      // screenshot does.
+      await sim.command("xbl of");
+      await waitForPixel(page, 400, 240, [0, 0, 0]);
+      assert.equal(await page.evaluate(() => window.veka5.state.panel.lit), false);
+      await sim.command("xbl on");
+      await sim.command("xbb 128");
+      // Full red, 255, scaled by the backlight's pulse width: the width itself.
+      const width = await page.waitForFunction(() => {
+        const w = window.veka5.state.panel?.brightness;
+        return window.veka5.state.panel?.lit && w < 255 ? w : null;
+      });
+      await waitForPixel(page, 400, 240, [await width.jsonValue(), 0, 0]);
+      await nextFrames(page);
       const seen = await canvasRgba(page);
       assert.equal((await sim.stop()).code, 0);
       const expected = await decodePng(page, shot);
