@@ -1,6 +1,6 @@
 // The browser view against the real simulated board: veka5-sim serves the page, a host program
 // sits on port 0 (standard input and output), and headless Chromium is the person at the page.
-// Usage: node tests/web/sim_test.mjs PATH/TO/veka5-sim
+// Usage: node tests/web/sim_test.mjs PATH/TO/veka5-sim [PART-OF-A-CASE-NAME]
 import assert from "node:assert/strict";
 import http from "node:http";
 import net from "node:net";
@@ -381,7 +381,9 @@ const timer = setTimeout(() => {
   process.exit(1);
 }, RUN_TIMEOUT_MS);
 let failures = 0;
+const only = process.argv[3]; // a part of a case's name: only the cases that have it
 for (const [name, run] of Object.entries(cases)) {
+  if (only && !name.includes(only)) continue;
   try {
     await run(browser);
     console.log(`ok: ${name}`);

@@ -27,14 +27,15 @@ export class Simulator {
   }
 
   // Waits until `text` appears in what the controller sent since the last match, and consumes it.
-  async expect(text, timeoutMs = 10000) {
+  // The timeout is generous: a loaded machine runs the sanitized build slowly.
+  async expect(text, timeoutMs = 30000) {
     const found = await this.poll(() => {
       const at = this.output.indexOf(text, this.unmatched);
       return at < 0 ? null : at;
     }, timeoutMs);
     if (found === null)
       throw new Error(`the controller did not send ${JSON.stringify(text)}; it sent ` +
-                      JSON.stringify(this.output.slice(this.unmatched)));
+                      JSON.stringify(this.output.slice(this.unmatched)) + this.exitReport());
     this.unmatched = found + text.length;
   }
 
@@ -42,6 +43,15 @@ export class Simulator {
   async command(line, token = ">\r") {
     this.send(line + "\r");
     await this.expect(token);
+  }
+
+  // Whether veka5-sim has ended, and what it said besides the page's address.
+  exitReport() {
+    const said = this.stderr.split("\n").filter((line) => line && !line.includes("the panel in a browser"));
+    const ended = this.child.exitCode !== null || this.child.signalCode !== null;
+    if (!ended && said.length === 0) return "";
+    return `; veka5-sim ${ended ? `ended (${this.child.exitCode ?? this.child.signalCode})` : "runs"}` +
+           (said.length ? ` and said: ${said.join(" | ")}` : "");
   }
 
   async waitForStderr(pattern, timeoutMs) {
