@@ -103,8 +103,10 @@ function wsFrame(opcode, payload, { fin = true, length = payload.length, masked 
   return Buffer.concat([header, key, payload.map((b, i) => b ^ key[i % 4])]);
 }
 
-// Opens the page's WebSocket by hand, writes `frames` and gives back the refusals it was sent.
-function rawSocketSession(url, frames) {
+// Opens the page's WebSocket by hand, writes `frames` and then the message "the end", and gives
+// back how many refusals came before the one of "the end" (or before the server closed, or 20 s).
+// Without `waitForEnd` it leaves as soon as all is written.
+function rawSocketSession(url, frames, { waitForEnd = true } = {}) {
   const { hostname, port } = new URL(url);
   return new Promise((resolve) => {
     let received = "";
@@ -114,13 +116,21 @@ function rawSocketSession(url, frames) {
           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
       );
       for (const frame of frames) socket.write(frame);
+      socket.write(wsFrame(1, Buffer.from("the end")), () => waitForEnd || finish());
     });
-    socket.on("data", (chunk) => (received += chunk.toString("latin1")));
-    socket.on("error", () => {});
-    setTimeout(() => {
+    const finish = () => {
+      clearTimeout(timer);
       socket.destroy();
-      resolve((received.match(/"type":"refused"/g) ?? []).length);
-    }, 1500);
+      const refusals = received.match(/\{"type":"refused","message":"[^"]*"/g) ?? [];
+      resolve(refusals.filter((r) => !r.endsWith('"the end"')).length);
+    };
+    const timer = setTimeout(finish, 20000);
+    socket.on("data", (chunk) => {
+      received += chunk.toString("latin1");
+      if (received.includes('"message":"the end"')) finish();
+    });
+    socket.on("close", finish);
+    socket.on("error", () => {});
   });
 }
 
@@ -287,7 +297,10 @@ const cases = {
             socket.onmessage = (m) => {
               if (typeof m.data !== "string") return;
               const message = JSON.parse(m.data);
-              if (message.type === "refused") answers.push(message.why);
+              if (message.type !== "refused") return;
+              // The last message sent is refused last: everything before it has been taken.
+              if (message.message === "the end") resolve(answers);
+              else answers.push(message.why);
             };
             socket.onopen = () => {
               for (const bad of ["bogus", "down 1.5 2", "send 0 zz", "send 7 41", "x".repeat(5000)])
@@ -298,7 +311,7 @@ const cases = {
               socket.send("speed 0");
               socket.send("up");
               socket.send("send 0 0d");
-              setTimeout(() => resolve(answers), 2000);
+              socket.send("the end");
             };
           }),
         sim.url,
@@ -342,7 +355,7 @@ const cases = {
       assert.equal(await rawSocketSession(sim.url, pieces), 2, "a message in two pieces");
       assert.equal(await rawSocketSession(sim.url, [wsFrame(2, Buffer.alloc(70000, 7))]), 1, "a large binary message");
       // A length of a terabyte with one byte behind it, and a frame without its mask.
-      await rawSocketSession(sim.url, [wsFrame(1, Buffer.from("x"), { length: 2 ** 40 })]);
+      await rawSocketSession(sim.url, [wsFrame(1, Buffer.from("x"), { length: 2 ** 40 })], { waitForEnd: false });
       await rawSocketSession(sim.url, [wsFrame(1, Buffer.from("up"), { masked: false })]);
       await sim.command("w 10");
     } finally {
