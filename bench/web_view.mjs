@@ -43,13 +43,6 @@ async function coreShare(sim) {
 
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(p * values.length))];
 
-async function openPage(browser, sim) {
-  const page = await browser.newPage();
-  await page.goto(sim.url);
-  await page.waitForFunction(() => window.veka5?.connected && window.veka5.framesApplied > 0);
-  return page;
-}
-
 // Milliseconds from a press on the panel at x (a fraction of its width) to the paint that shows
 // `rgb` at (0, 0).
 async function touchToPixel(page, x, rgb) {
@@ -113,7 +106,7 @@ try {
   await sim.command("xm 130 1");
   await sim.command("xs 131 400 0 799 479");
   await sim.command("xm 131 2");
-  let page = await openPage(browser, sim);
+  let page = (await sim.openPage(browser)).page;
   const latencies = [];
   for (let i = 0; i < TOUCHES; i++) {
     latencies.push(await touchToPixel(page, 0.25, [255, 0, 0]));
@@ -130,13 +123,13 @@ try {
 
   // Idle, then streaming, each without and with a page.
   const idleAlone = await coreShare(sim);
-  page = await openPage(browser, sim);
+  page = (await sim.openPage(browser)).page;
   const idleWatched = await coreShare(sim);
   await page.close();
   sim.send("m flicker\r");
   await new Promise((resolve) => setTimeout(resolve, 500));
   const busyAlone = await coreShare(sim);
-  page = await openPage(browser, sim);
+  page = (await sim.openPage(browser)).page;
   const frames = await page.evaluate(() => window.veka5.framesApplied);
   const busyWatched = await coreShare(sim);
   const streamed = (await page.evaluate(() => window.veka5.framesApplied)) - frames;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -79,6 +80,7 @@ struct Options {
     unsigned lingerMs = sim::InteractiveOptions::DEFAULT_QUIET_MS;
     bool factorySettings = false;
     std::string web;
+    std::optional<sim::web::WebServer::Options> webServer; // --web, parsed
 };
 
 // "PORT" (on 127.0.0.1) or "ADDR:PORT", PORT 0 for any free one.
@@ -156,12 +158,9 @@ int runAttached(sim::BoardLink& link, const sim::AttachmentChoice (&choices)[2],
                 const Options& o) {
     sim::StopSignals signals;
     std::unique_ptr<sim::web::WebServer> server;
-    if (!o.web.empty()) {
-        sim::web::WebServer::Options web;
-        parseWebAddress(o.web, web);
-        web.root = VEKA5_WEB_ROOT;
+    if (o.webServer) {
         try {
-            server = std::make_unique<sim::web::WebServer>(web);
+            server = std::make_unique<sim::web::WebServer>(*o.webServer);
         } catch (const std::runtime_error& e) {
             std::fprintf(stderr, "veka5-sim: %s\n", e.what());
             return EXIT_RUNTIME;
@@ -310,9 +309,12 @@ int main(int argc, char** argv) {
         if (!sim::parseAttachment(o.port[p], choices[p], problem)) return usageError(option + ": " + problem);
     }
     if (scripted && speedGiven) return usageError("--speed: a script always runs as fast as possible");
-    sim::web::WebServer::Options webAddress;
-    if (!o.web.empty() && !parseWebAddress(o.web, webAddress))
-        return usageError("--web: '" + o.web + "' is not PORT or ADDR:PORT");
+    if (!o.web.empty()) {
+        o.webServer.emplace();
+        if (!parseWebAddress(o.web, *o.webServer))
+            return usageError("--web: '" + o.web + "' is not PORT or ADDR:PORT");
+        o.webServer->root = VEKA5_WEB_ROOT;
+    }
     if (scripted && !o.web.empty()) return usageError("--web: a script runs without the browser view");
     if (!scripted) {
         if (o.port[0].empty())

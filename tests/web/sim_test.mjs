@@ -15,16 +15,6 @@ const RUN_TIMEOUT_MS = 240000;
 const program = path.resolve(process.argv[2] ?? "build/bin/veka5-sim");
 const demoImage = path.join(path.dirname(program), "demo-resources.bin");
 
-// The page of a running simulator, connected and showing its first screen.
-async function openPage(browser, sim) {
-  const page = await browser.newPage();
-  const problems = [];
-  page.on("pageerror", (error) => problems.push(error.message));
-  await page.goto(sim.url);
-  await page.waitForFunction(() => window.veka5 && window.veka5.connected && window.veka5.framesApplied > 0);
-  return { page, problems };
-}
-
 // Waits until the canvas pixel at panel (x, y) has the colour [r, g, b].
 async function waitForPixel(page, x, y, rgb) {
   try {
@@ -141,7 +131,7 @@ const cases = {
     const sim = await Simulator.start(program, { args: ["--screenshot", shot] });
     try {
       await sim.expect(">\r");
-      const { page, problems } = await openPage(browser, sim);
+      const { page, problems } = await sim.openPage(browser);
       await sim.command("S F00 FFF");
       await sim.command("c 400 240 100 1");
       await sim.command('t "Browser" 320 60');
@@ -180,7 +170,7 @@ const cases = {
     try {
       await sim.expect(">\r");
       await sim.command("xs 130 0 0 99 49");
-      const { page } = await openPage(browser, sim);
+      const { page } = await sim.openPage(browser);
       const at = await viewportPoint(page, 50, 25);
       // Two clicks as quick as a program makes them: each is a press the controller sees.
       await page.mouse.click(at.x, at.y);
@@ -207,7 +197,7 @@ const cases = {
     try {
       await sim.expect(">\r");
       await sim.command("m panel");
-      const { page } = await openPage(browser, sim);
+      const { page } = await sim.openPage(browser);
       const from = await viewportPoint(page, 60, 342);
       const to = await viewportPoint(page, 300, 342);
       await page.mouse.move(from.x, from.y);
@@ -223,7 +213,7 @@ const cases = {
   async "the console is the host of a port that has none"(browser) {
     const sim = await Simulator.start(program, { host: false });
     try {
-      const { page } = await openPage(browser, sim);
+      const { page } = await sim.openPage(browser);
       await page.waitForFunction(() => window.veka5.state.hello?.ports[0] === null);
       await page.click("#console");
       await page.keyboard.type("set i0 25");
@@ -272,7 +262,7 @@ const cases = {
     const sim = await Simulator.start(program);
     try {
       await sim.expect("Data Flash header is not valid");
-      const { page } = await openPage(browser, sim);
+      const { page } = await sim.openPage(browser);
       await page.click("#restart");
       await sim.expect("Data Flash header is not valid"); // the start-up says it again
       await page.waitForFunction(() => window.veka5.state.power?.on === true);
@@ -288,7 +278,7 @@ const cases = {
     const sim = await Simulator.start(program);
     try {
       await sim.expect(">\r");
-      const { page } = await openPage(browser, sim);
+      const { page } = await sim.openPage(browser);
       const refused = await page.evaluate(
         (url) =>
           new Promise((resolve) => {

@@ -1,7 +1,5 @@
 #include "web_view.h"
 
-#include <algorithm>
-
 #include "firmware/board/hal.h"
 #include "firmware/common/version.h"
 #include "page_messages.h"

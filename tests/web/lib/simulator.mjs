@@ -22,6 +22,16 @@ export class Simulator {
     child.stderr.on("data", (chunk) => (this.stderr += chunk.toString()));
   }
 
+  // A page of the browser view, connected and showing its first screen, and the errors it has met.
+  async openPage(browser) {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(error.message));
+    await page.goto(this.url);
+    await page.waitForFunction(() => window.veka5?.connected && window.veka5.framesApplied > 0);
+    return { page, problems };
+  }
+
   send(text) {
     this.child.stdin.write(Buffer.from(text, "latin1"));
   }
